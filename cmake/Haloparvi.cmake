@@ -1,0 +1,60 @@
+# Build helpers shared by every folder.
+
+# Adds every folder below ROOT that holds a CMakeLists.txt, in path order.
+function(haloparvi_add_folders root)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS
+       RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${root}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list ${lists})
+    get_filename_component(dir ${list} DIRECTORY)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/${dir})
+  endforeach()
+endfunction()
+
+# haloparvi_library(NAME [LIBS ...]): a static library of every .cpp in the
+# current folder; headers are included as "folder/Header.h" from src/.
+function(haloparvi_library name)
+  cmake_parse_arguments(L "" "" "LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${L_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+endfunction()
+
+# haloparvi_test(NAME SOURCES ... LIBS ...): a GoogleTest program run by CTest.
+function(haloparvi_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# haloparvi_benchmark(NAME SOURCES ... LIBS ...): a Google Benchmark program.
+function(haloparvi_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()
+
+# haloparvi_fuzz(NAME SOURCES ... LIBS ... [CORPUS dir]): a fuzz target exporting
+# LLVMFuzzerTestOneInput. With HALOPARVI_FUZZ it links libFuzzer; otherwise it
+# links a driver that runs the target over files and folders given as
+# arguments, and CTest replays the seed corpus through it.
+function(haloparvi_fuzz name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(HALOPARVI_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/driver.cpp)
+    if(F_CORPUS)
+      add_test(NAME ${name}.corpus COMMAND ${name} ${F_CORPUS})
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,202 @@
+// cfl: lists, extracts and writes CFL3 archives.
+//
+//   cfl list ARCHIVE                      "SIZE CODE NAME" per entry of the index
+//   cfl extract ARCHIVE NAME [-o FILE]    the entry's bytes to stdout or FILE
+//   cfl pack OUT [--filter CODE] FILE...  a stand-alone archive of the files,
+//                                         each under its path as given
+//   cfl append EXE ARCHIVE OUT            EXE, then the archive and its trailer
+//
+// Any failure prints a message on standard error and exits with status 1.
+#include "archive/CFLArchive.h"
+#include "archive/CFLArchiveWriter.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: cfl list ARCHIVE\n"
+    "       cfl extract ARCHIVE NAME [-o FILE]\n"
+    "       cfl pack OUT [--filter CODE] FILE...\n"
+    "       cfl append EXE ARCHIVE OUT\n";
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "cfl: %s\n", message.c_str());
+    return 1;
+}
+
+int Usage()
+{
+    std::fputs(USAGE, stderr);
+    return 1;
+}
+
+bool ReadFile(const char* path, std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        error = std::string("cannot open ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bytes.clear();
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (!ok)
+        error = std::string("cannot read ") + path;
+    return ok;
+}
+
+bool WriteAll(std::FILE* file, const uint8_t* data, size_t length)
+{
+    return (length == 0 || std::fwrite(data, 1, length, file) == length) && std::fflush(file) == 0;
+}
+
+// Writes `bytes` to `path`; a partial file is removed.
+bool WriteFile(const char* path, const uint8_t* data, size_t length, std::string& error)
+{
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        error = std::string("cannot create ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = WriteAll(file, data, length);
+    if (std::fclose(file) != 0 || !ok) {
+        std::remove(path);
+        error = std::string("cannot write ") + path;
+        return false;
+    }
+    return true;
+}
+
+bool ParseCode(const char* text, uint32_t& code)
+{
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 0);
+    if (errno || end == text || *end || text[0] == '-' || value > 0xFFFFFFFFull)
+        return false;
+    code = uint32_t(value);
+    return true;
+}
+
+int List(int argc, char** argv)
+{
+    if (argc != 3)
+        return Usage();
+    CFLArchive archive;
+    std::string error;
+    if (!archive.Open(argv[2], &error))
+        return Fail(error);
+    for (size_t i = 0; i < archive.EntryCount(); ++i) {
+        const CFLEntry& entry = archive.Entry(i);
+        std::printf("%" PRIu32 " 0x%08" PRIX32 " ", entry.size, entry.code);
+        std::fwrite(entry.name.data(), 1, entry.name.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    if (std::fflush(stdout) != 0)
+        return Fail("cannot write the listing");
+    return 0;
+}
+
+int Extract(int argc, char** argv)
+{
+    const char* output = nullptr;
+    if (argc == 6 && std::strcmp(argv[4], "-o") == 0)
+        output = argv[5];
+    else if (argc != 4)
+        return Usage();
+    CFLArchive archive;
+    std::string error;
+    if (!archive.Open(argv[2], &error))
+        return Fail(error);
+    uint32_t size = 0;
+    std::unique_ptr<uint8_t[]> data = archive.Fetch(argv[3], size, &error);
+    if (!data)
+        return Fail(error);
+    if (output)
+        return WriteFile(output, data.get(), size, error) ? 0 : Fail(error);
+    return WriteAll(stdout, data.get(), size) ? 0 : Fail("cannot write to standard output");
+}
+
+int Pack(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    uint32_t code = 1;
+    std::vector<const char*> files;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--filter") == 0) {
+            if (++i == argc || !ParseCode(argv[i], code))
+                return i == argc ? Usage() : Fail(std::string("bad filter code \"") + argv[i] + "\"");
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.empty())
+        return Usage();
+
+    CFLArchiveWriter writer;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    for (const char* path : files) {
+        if (!ReadFile(path, bytes, error))
+            return Fail(error);
+        if (bytes.size() > 0xFFFFFFFFu)
+            return Fail(std::string(path) + " is larger than 4 GiB");
+        if (!writer.Add(path, bytes.data(), uint32_t(bytes.size()), code, &error))
+            return Fail(error);
+    }
+    std::vector<uint8_t> image;
+    if (!writer.Finish(image, CFL_FILTER_ZLIB, &error))
+        return Fail(error);
+    return WriteFile(argv[2], image.data(), image.size(), error) ? 0 : Fail(error);
+}
+
+int Append(int argc, char** argv)
+{
+    if (argc != 5)
+        return Usage();
+    std::vector<uint8_t> host, archive;
+    std::string error;
+    CFLArchive check; // for a message that names the file
+    if (!check.Open(argv[3], &error))
+        return Fail(error);
+    if (!ReadFile(argv[2], host, error) || !ReadFile(argv[3], archive, error))
+        return Fail(error);
+    if (!CFLAppendArchive(host, archive.data(), archive.size(), &error))
+        return Fail(std::string(argv[3]) + ": " + error);
+    return WriteFile(argv[4], host.data(), host.size(), error) ? 0 : Fail(error);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (command == "list")
+        return List(argc, argv);
+    if (command == "extract")
+        return Extract(argc, argv);
+    if (command == "pack")
+        return Pack(argc, argv);
+    if (command == "append")
+        return Append(argc, argv);
+    return Usage();
+}

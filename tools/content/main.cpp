@@ -1,0 +1,38 @@
+// content OUTDIR: writes every generated archive entry as a file under
+// OUTDIR, named by its entry name ("data/white.tga" -> OUTDIR/data/white.tga).
+#include "Entries.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || std::string(argv[1]) == "--help") {
+        std::fprintf(stderr, "usage: content OUTDIR\n");
+        return argc == 2 ? 0 : 2;
+    }
+    const fs::path root = argv[1];
+    for (const content::Entry& entry : content::Entries()) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!entry.make(bytes, error)) {
+            std::fprintf(stderr, "content: %s: %s\n", entry.name, error.c_str());
+            return 1;
+        }
+        const fs::path path = root / entry.name;
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!file.flush()) {
+            std::fprintf(stderr, "content: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

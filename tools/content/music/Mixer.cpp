@@ -1,0 +1,113 @@
+#include "music/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "music/Instruments.h"
+
+namespace content::music {
+namespace {
+
+struct Channel {
+  float level;
+  float reverb;  // send to the reverb, relative to the dry level
+  float echo;    // send to the echo
+  bool ducked;   // pumped down by each kick
+};
+
+Channel ChannelOf(Instrument instrument) {
+  switch (instrument) {
+    case Instrument::Kick: return {0.85f, 0.0f, 0.0f, false};
+    case Instrument::Clap: return {0.45f, 0.3f, 0.0f, false};
+    case Instrument::Snare: return {0.45f, 0.25f, 0.0f, false};
+    case Instrument::ClosedHat: return {0.3f, 0.05f, 0.0f, false};
+    case Instrument::OpenHat: return {0.22f, 0.1f, 0.0f, false};
+    case Instrument::Crash: return {0.3f, 0.2f, 0.0f, false};
+    case Instrument::Hit: return {1.5f, 0.35f, 0.12f, false};
+    case Instrument::Riser: return {0.4f, 0.35f, 0.0f, false};
+    case Instrument::Bass: return {0.5f, 0.0f, 0.0f, true};
+    case Instrument::Pad: return {0.32f, 0.5f, 0.0f, true};
+    case Instrument::Pluck: return {0.3f, 0.3f, 0.35f, true};
+    case Instrument::Lead: return {0.38f, 0.35f, 0.3f, true};
+    case Instrument::Bell: return {0.3f, 0.6f, 0.4f, false};
+    case Instrument::Drone: return {0.45f, 0.25f, 0.0f, true};
+  }
+  return {0.0f, 0.0f, 0.0f, false};
+}
+
+// Gain curve of the kick's side chain: a fast dip after every kick that
+// recovers within a quarter of a second.
+std::vector<float> DuckCurve(const Score& score, int64_t frames) {
+  std::vector<float> duck(frames, 1.0f);
+  const int64_t length = kSampleRate / 4;
+  for (const Note& n : score) {
+    if (n.instrument != Instrument::Kick) continue;
+    const float depth = 0.55f * n.velocity;
+    for (int64_t i = 0; i < length && n.start + i < frames; ++i) {
+      if (n.start + i < 0) continue;
+      const float t = static_cast<float>(i) / kSampleRate;
+      const float dip = std::min(1.0f, t * 200.0f) * std::exp(-t / 0.08f);
+      float& g = duck[n.start + i];
+      g = std::min(g, 1.0f - depth * dip);
+    }
+  }
+  return duck;
+}
+
+}  // namespace
+
+Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEnd) {
+  Stereo dry(frames), reverbSend(frames), echoSend(frames);
+  const std::vector<float> duck = DuckCurve(score, frames);
+  std::vector<float> left, right;
+  for (const Note& note : score) {
+    const int64_t written = RenderNote(note, left, right);
+    const Channel ch = ChannelOf(note.instrument);
+    for (int64_t i = 0; i < written; ++i) {
+      const int64_t f = note.start + i;
+      if (f < 0) continue;
+      if (f >= frames) break;
+      const float g = ch.level * (ch.ducked ? duck[f] : 1.0f);
+      const float l = left[i] * g;
+      const float r = right[i] * g;
+      dry.left[f] += l;
+      dry.right[f] += r;
+      reverbSend.left[f] += l * ch.reverb;
+      reverbSend.right[f] += r * ch.reverb;
+      echoSend.left[f] += l * ch.echo;
+      echoSend.right[f] += r * ch.echo;
+    }
+  }
+
+  // Echo repeats on the dotted eighth, and feed the reverb a little.
+  Stereo echoes(frames);
+  PingPongDelay(echoSend, kFramesPerBeat * 3 / 4, 0.42f, 3500.0f, echoes);
+  for (int64_t f = 0; f < frames; ++f) {
+    dry.left[f] += echoes.left[f];
+    dry.right[f] += echoes.right[f];
+    reverbSend.left[f] += echoes.left[f] * 0.3f;
+    reverbSend.right[f] += echoes.right[f] * 0.3f;
+  }
+  Reverb(reverbSend, 0.85f, 0.35f, 1.0f, dry);
+
+  // Master level, a low cut against rumble and offset, then the fade.
+  constexpr float kMasterGain = 0.6f;
+  OnePole cutL, cutR;
+  cutL.SetCutoff(25.0f);
+  cutR.SetCutoff(25.0f);
+  for (int64_t f = 0; f < frames; ++f) {
+    float g = kMasterGain;
+    if (f >= fadeEnd) {
+      g = 0.0f;
+    } else if (f > fadeStart) {
+      const float x = static_cast<float>(f - fadeStart) / static_cast<float>(fadeEnd - fadeStart);
+      g = kMasterGain * (0.5f + 0.5f * std::cos(kPi * x));
+    }
+    dry.left[f] = cutL.High(dry.left[f]) * g;
+    dry.right[f] = cutR.High(dry.right[f]) * g;
+  }
+  Limit(dry, kCeiling, kSampleRate * 3 / 1000, 0.12f);
+  return dry;
+}
+
+}  // namespace content::music

@@ -1,0 +1,18 @@
+// The show's music: a piece of about 156 s, 44.1 kHz stereo, composed and
+// rendered from code and encoded as MP3. Its sections change at the show's
+// schedule times, so the pictures follow the music.
+//
+// The result is the same bytes on every call and every run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace content {
+
+// Replaces `mp3` with the encoded piece. On failure returns false and says
+// why in `error`.
+bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error);
+
+}  // namespace content

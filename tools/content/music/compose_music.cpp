@@ -1,0 +1,36 @@
+// compose-music OUT.mp3: writes the show's music to a file for listening,
+// and lists its sections with their start times.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "music/Arrangement.h"
+#include "music/Music.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: compose-music OUT.mp3\n");
+    return 2;
+  }
+  std::vector<uint8_t> mp3;
+  std::string error;
+  if (!content::ComposeMusic(mp3, error)) {
+    std::fprintf(stderr, "compose-music: %s\n", error.c_str());
+    return 1;
+  }
+  FILE* file = std::fopen(argv[1], "wb");
+  if (!file) {
+    std::fprintf(stderr, "compose-music: cannot create %s\n", argv[1]);
+    return 1;
+  }
+  const bool written = std::fwrite(mp3.data(), 1, mp3.size(), file) == mp3.size();
+  if (std::fclose(file) != 0 || !written) {
+    std::fprintf(stderr, "compose-music: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  for (const content::music::Section& section : content::music::Sections()) {
+    std::printf("%8.3f s  %s\n", section.startMs / 1000.0, section.mood);
+  }
+  std::printf("%s: %zu bytes\n", argv[1], mp3.size());
+  return 0;
+}

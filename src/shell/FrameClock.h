@@ -1,0 +1,44 @@
+// A show clock driven by frame number instead of the music, for capture and
+// benchmark runs: frame n of a run that starts at `startMs` reads
+// startMs + n * 1000 / fps milliseconds.
+//
+// Start-up of such a run: the clock holds still at the start time until the
+// main loop has walked its rows up to the row playing then (one row per
+// frame), so a run from the middle of the show enters its section at the
+// same moment a full run would.
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+class FrameClock {
+public:
+    void Start(int32_t fromMs, int fps);
+
+    // The time of the current frame; called once per frame by the loop.
+    int32_t Read();
+
+    // Whether the loop has reached the section the run starts in.
+    bool Running() const { return running_; }
+
+    // Frames read since the clock started running.
+    int64_t Frames() const { return frame_; }
+
+    // The time the last Read returned.
+    int32_t Last() const { return last_; }
+
+    // The show time at which the run begins: the start of the section
+    // holding `fromMs`.
+    int32_t StartTime() const { return start_; }
+
+private:
+    int32_t start_ = 0;
+    int targetRow_ = 0;
+    int fps_ = 60;
+    int64_t frame_ = 0;
+    int32_t last_ = 0;
+    bool running_ = false;
+};
+
+} // namespace shell

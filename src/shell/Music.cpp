@@ -1,0 +1,125 @@
+#include "shell/Music.h"
+
+#include "archive/CFLArchive.h"
+#include "archive/MemoryFile.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/System.h"
+#include "platform/sound/FSound.h"
+#include "shell/Globals.h"
+
+#include <cstdlib>
+
+namespace shell {
+
+namespace {
+
+FSOUND_STREAM* g_stream = nullptr;
+int32_t g_tickBase = -1;   // tick count when playback started; -1 while not playing
+
+const char* const kErrorTexts[] = {
+    "No errors",
+    "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.",
+    "This command failed because FSOUND_Init was not called",
+    "Error initializing output device.",
+    "The output device is already in use and cannot be reused.",
+    "Playing the sound failed.",
+    "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
+    "Error setting cooperative level for hardware.",
+    "Error creating hardware sound buffer.",
+    "File not found",
+    "Unknown file format",
+    "Error loading file",
+    "Not enough memory ",
+    "The version number of this file format is not supported",
+    "An invalid parameter was passed to this function",
+    "Tried to use an EAX command on a non EAX enabled channel or output.",
+    "Failed to allocate a new channel",
+    "Recording not supported on this device",
+    "Required Mediaplayer codec is not installed",
+};
+
+// The file callbacks: thin wrappers over the archive's memory files. The
+// sound layer calls them from its own thread; each touches only its handle
+// and the archive's read-only index.
+FSOUND_FILE_HANDLE OpenCallback(const char* name)
+{
+    return reinterpret_cast<FSOUND_FILE_HANDLE>(MemoryFileOpen(*g_archive, name));
+}
+
+void CloseCallback(FSOUND_FILE_HANDLE handle)
+{
+    MemoryFileClose(reinterpret_cast<MemoryFile*>(handle));
+}
+
+int ReadCallback(void* buffer, int size, FSOUND_FILE_HANDLE handle)
+{
+    if (size <= 0)
+        return 0;
+    return static_cast<int>(MemoryFileRead(buffer, 1, static_cast<size_t>(size), reinterpret_cast<MemoryFile*>(handle)));
+}
+
+int SeekCallback(FSOUND_FILE_HANDLE handle, int position, signed char origin)
+{
+    return MemoryFileSeek(reinterpret_cast<MemoryFile*>(handle), position, origin);
+}
+
+int TellCallback(FSOUND_FILE_HANDLE handle)
+{
+    return MemoryFileTell(reinterpret_cast<MemoryFile*>(handle));
+}
+
+[[noreturn]] void SoundFailure(const char* caption)
+{
+    os::MessageBox(SoundErrorText(FSOUND_GetError()), caption, os::MB_ICONERROR);
+    std::exit(1);
+}
+
+} // namespace
+
+const char* SoundErrorText(int code)
+{
+    constexpr int count = static_cast<int>(sizeof kErrorTexts / sizeof kErrorTexts[0]);
+    return code >= 0 && code < count ? kErrorTexts[code] : "Unknown error";
+}
+
+void InitMusic(bool silent)
+{
+    if (FSOUND_GetVersion() != 3.5f)
+        os::MessageBox("You are using wrong version of FMOD.DLL!", "FMOD Warning!", os::MB_OK);
+    if (silent)
+        FSOUND_SetOutput(FSOUND_OUTPUT_SILENT);
+    if (!FSOUND_Init(44100, 32, 0))
+        SoundFailure("FMOD Error!");
+    FSOUND_File_SetCallbacks(OpenCallback, CloseCallback, ReadCallback, SeekCallback, TellCallback);
+    g_stream = FSOUND_Stream_OpenFile(kMusicEntry, FSOUND_LOOP_OFF | FSOUND_8BITS | FSOUND_MONO, 0);
+    if (!g_stream)
+        SoundFailure("FMOD Load Error!");
+}
+
+void StartMusic()
+{
+    if (FSOUND_Stream_Play(FSOUND_FREE, g_stream) == -1) {
+        os::MessageBox(SoundErrorText(FSOUND_GetError()), "FMOD Playing Error!", os::MB_ICONERROR);
+        FSOUND_Close();
+        std::exit(1);
+    }
+    g_tickBase = static_cast<int32_t>(os::GetTickCount());
+}
+
+int32_t ShowTime()
+{
+    if (g_tickBase == -1)
+        return 0;
+    return FSOUND_Stream_GetTime(g_stream);
+}
+
+void CloseMusic()
+{
+    g_tickBase = -1;
+    if (g_stream)
+        FSOUND_Stream_Close(g_stream);
+    g_stream = nullptr;
+    FSOUND_Close();
+}
+
+} // namespace shell

@@ -1,0 +1,165 @@
+// The built player end to end: start-up failures, the command line, and a
+// short windowless capture whose frames are read back.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs a program in `dir` with no display and no sound device, and collects
+// its exit status and output.
+Result RunProgram(const std::vector<std::string>& args, const fs::path& dir)
+{
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        freopen(out.c_str(), "w", stdout);
+        freopen(err.c_str(), "w", stderr);
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Result result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
+    return result;
+}
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("haloparvi-player-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+// Reads an RGB PNG; false when it is not one of width x height.
+bool ReadPng(const fs::path& path, int width, int height, std::vector<uint8_t>& rgb)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
+        png_image_free(&image);
+        return false;
+    }
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+}
+
+} // namespace
+
+TEST_F(PlayerTest, WithoutAnArchiveItSaysDataFileNotFoundAndExits1)
+{
+    Result result = RunProgram({PLAYER_NODATA, "--window"}, dir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Data File Not Found!"), std::string::npos) << result.err;
+    // Nothing else happened: no sound layer and no window reported anything.
+    EXPECT_EQ(result.err.find("FMOD"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("window"), std::string::npos) << result.err;
+}
+
+TEST_F(PlayerTest, CommandLineHelpVersionAndRefusals)
+{
+    Result help = RunProgram({PLAYER_NODATA, "--help"}, dir);
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--window", "--fullscreen", "--capture", "--fps", "--size", "--from", "--to",
+                               "--benchmark", "--data", "--no-sound", "--help", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    Result version = RunProgram({PLAYER_NODATA, "--version"}, dir);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.out.find("haloparvi"), std::string::npos);
+
+    Result bad = RunProgram({PLAYER_NODATA, "--frobnicate"}, dir);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--frobnicate"), std::string::npos);
+}
+
+TEST_F(PlayerTest, AnotherArchiveWithoutTheMusicFailsToLoadIt)
+{
+    // An archive that holds something, but no music: the stream cannot open.
+    std::ofstream(dir / "note.txt") << "not music";
+    Result packed = RunProgram({CFL_TOOL, "pack", "other.dat", "note.txt"}, dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    Result result = RunProgram({PLAYER_NODATA, "--window", "--no-sound", "--data", "other.dat"}, dir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("FMOD Load Error!"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("File not found"), std::string::npos) << result.err;
+}
+
+TEST_F(PlayerTest, ACopyWithoutTheAppendedArchiveUsesTheSideFile)
+{
+    fs::copy_file(SIDE_ARCHIVE, dir / "kvarno.dat");
+    Result result = RunProgram({PLAYER_NODATA, "--capture", "frames", "--fps", "10", "--to", "500", "--size", "320x240"}, dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(dir / "frames" / "frame_000000.png"));
+}
+
+TEST_F(PlayerTest, ShortCaptureWritesEveryFrameAtTheAskedSize)
+{
+    Result result =
+        RunProgram({PLAYER, "--capture", "frames", "--fps", "20", "--from", "12027", "--to", "12527", "--size", "160x120"},
+            dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    // 12027 to 12527 ms at 20 frames per second: 11 frames.
+    int frames = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "frames")) {
+        std::vector<uint8_t> rgb;
+        EXPECT_TRUE(ReadPng(entry.path(), 160, 120, rgb)) << entry.path();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 11);
+}
+
+TEST_F(PlayerTest, AMissingPictureSaysCannotLoadTextureAndExits1)
+{
+    // Capture runs need no music, so the first missing entry is the first
+    // overlay picture.
+    std::ofstream(dir / "note.txt") << "no pictures here";
+    Result packed = RunProgram({CFL_TOOL, "pack", "other.dat", "note.txt"}, dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    Result result = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--capture", "frames"}, dir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Cannot Load Texture!"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("data/white.tga"), std::string::npos) << result.err;
+}

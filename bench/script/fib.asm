@@ -1,0 +1,27 @@
+; Recursive Fibonacci of 30.
+.public fib
+	proc
+	load.s.pri c            ; n
+	const.alt 2
+	jsless 1                ; n < 2: return n
+	add.c ffffffff
+	push.pri
+	push.c 4
+	call fib                ; fib(n - 1)
+	push.pri
+	load.s.pri c
+	add.c fffffffe
+	push.pri
+	push.c 4
+	call fib                ; fib(n - 2)
+	pop.alt
+	add
+l.1
+	retn
+
+.public main
+	proc
+	push.c 1e
+	push.c 4
+	call fib
+	retn

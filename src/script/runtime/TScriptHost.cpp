@@ -1,0 +1,87 @@
+#include "script/runtime/TScriptHost.h"
+
+#include "script/runtime/ImageLoader.h"
+#include "script/runtime/MemoryFileStore.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace script {
+
+namespace {
+CompilerEntry compilerEntry = nullptr;
+const char SOURCE_NAME[] = "Script.psc";
+const char IMAGE_NAME[] = "Script.bin";
+} // namespace
+
+TScriptHost::TScriptHost() = default;
+
+TScriptHost::~TScriptHost() = default;
+
+void TScriptHost::SetCompilerEntry(CompilerEntry entry)
+{
+    compilerEntry = entry;
+}
+
+void TScriptHost::Release()
+{
+    machine_.Reset();
+    image_.reset();
+}
+
+bool TScriptHost::CompileSource(const char* text)
+{
+    Release();
+    MemoryFileStore& store = MemoryFileStore::Instance();
+    store.Add(SOURCE_NAME, text, std::strlen(text));
+
+    bool loaded = false;
+    if (!compilerEntry) {
+        std::fprintf(stderr, "script: no compiler is available; the script was not compiled\n");
+    } else {
+        char program[] = "proggie";
+        char source[] = "Script.psc";
+        char* argv[] = { program, source, nullptr };
+        compilerEntry(2, argv); // its messages have reached the user already
+        if (StoreFile* file = store.Find(IMAGE_NAME)) {
+            MemoryFileStore::Rewind(*file);
+            loaded = LoadImage(file->data.data(), file->Size());
+        }
+    }
+    store.Clear();
+    return loaded;
+}
+
+bool TScriptHost::LoadImage(const uint8_t* bytes, size_t size)
+{
+    Release();
+    return script::LoadImage(machine_, bytes, size, image_) == ERR_NONE;
+}
+
+bool TScriptHost::BindNatives(const NativeEntry* table)
+{
+    if (!image_)
+        return false;
+    script::BindNatives(machine_, table, -1);
+    return true;
+}
+
+int TScriptHost::LookupPublic(const char* name) const
+{
+    if (!image_)
+        return -1;
+    int index = -1;
+    return FindPublic(machine_, name, &index) == ERR_NONE ? index : -1;
+}
+
+cell TScriptHost::CallPublic(int index, int n, cell a0, cell a1, cell a2, cell a3, cell a4, cell a5, cell a6,
+                             cell a7)
+{
+    if (!image_ || index < 0 || n < 0 || n > 8)
+        return -1;
+    const cell args[8] = { a0, a1, a2, a3, a4, a5, a6, a7 };
+    cell result = 0;
+    return Execute(machine_, &result, index, n, args) == ERR_NONE ? result : -1;
+}
+
+} // namespace script

@@ -1,0 +1,91 @@
+// The script host: its state without an image, loading, binding, lookup and
+// calls, and the compile path while no compiler is installed.
+#include "TestPrograms.h"
+
+#include "script/runtime/MemoryFileStore.h"
+#include "script/runtime/TScriptHost.h"
+
+#include <gtest/gtest.h>
+
+using namespace script;
+
+namespace {
+
+const char PROGRAM[] = R"(
+.native add2
+.public sum
+	proc
+	load.s.pri c
+	load.s.alt 10
+	add
+	retn
+.public eight
+	proc
+	push.s 28
+	push.s c
+	push.c 8
+	sysreq.c 0
+	stack c
+	retn
+.public napper
+	proc
+	halt c
+.public quitter
+	proc
+	halt 1
+)";
+
+TEST(TScriptHost, WithoutImageEverythingFails)
+{
+    TScriptHost host;
+    EXPECT_FALSE(host.HasImage());
+    EXPECT_FALSE(host.BindNatives(scripttest::NativeTable("all")));
+    EXPECT_EQ(host.LookupPublic("shader"), -1);
+    EXPECT_EQ(host.CallPublic(0, 0), -1);
+}
+
+TEST(TScriptHost, CompileWithoutCompilerFailsAndLeavesTheStoreEmpty)
+{
+    TScriptHost::SetCompilerEntry(nullptr);
+    TScriptHost host;
+    const std::vector<uint8_t> image = scripttest::AssembleOrFail(PROGRAM);
+    ASSERT_TRUE(host.LoadImage(image.data(), image.size()));
+    EXPECT_FALSE(host.CompileSource("public shader(a, b, c, d) { return 0; }"));
+    EXPECT_FALSE(host.HasImage()) << "a failed compile releases the old image";
+    EXPECT_EQ(MemoryFileStore::Instance().Count(), 0u);
+    EXPECT_EQ(host.LookupPublic("sum"), -1);
+}
+
+TEST(TScriptHost, LoadsBindsLooksUpAndCalls)
+{
+    const std::vector<uint8_t> image = scripttest::AssembleOrFail(PROGRAM);
+    TScriptHost host;
+    ASSERT_TRUE(host.LoadImage(image.data(), image.size()));
+    EXPECT_TRUE(host.BindNatives(scripttest::NativeTable("first")));
+    EXPECT_EQ(host.LookupPublic("shader"), -1);
+
+    const int sum = host.LookupPublic("sum");
+    ASSERT_GE(sum, 0);
+    const cell stack = host.Machine().stk;
+    EXPECT_EQ(host.CallPublic(sum, 2, 3, 4), 7);
+    EXPECT_EQ(host.Machine().stk, stack);
+    // all eight argument cells arrive: eight returns a0 + a7
+    EXPECT_EQ(host.CallPublic(host.LookupPublic("eight"), 8, 1, 0, 0, 0, 0, 0, 0, 100), 101);
+    // sleep and exit are failures to the host
+    EXPECT_EQ(host.CallPublic(host.LookupPublic("napper"), 0), -1);
+    EXPECT_EQ(host.CallPublic(host.LookupPublic("quitter"), 0), -1);
+    EXPECT_EQ(host.CallPublic(99, 0), -1);
+    EXPECT_EQ(host.CallPublic(sum, 2, 20, 22), 42);
+}
+
+TEST(TScriptHost, RefusesABadImage)
+{
+    std::vector<uint8_t> image = scripttest::AssembleOrFail(PROGRAM);
+    image[4] ^= 1; // magic
+    TScriptHost host;
+    EXPECT_FALSE(host.LoadImage(image.data(), image.size()));
+    EXPECT_FALSE(host.HasImage());
+    EXPECT_EQ(host.CallPublic(0, 0), -1);
+}
+
+} // namespace

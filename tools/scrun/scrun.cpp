@@ -1,0 +1,106 @@
+// scrun IMAGE [FUNCTION [ARG...]]: loads a compiled program image (or an
+// assembler text file whose name ends in ".asm", assembled in memory), binds
+// the natives the program provides, runs a public function with up to eight
+// integer arguments and prints "CODE VALUE": the loader's or machine's result
+// code and the result cell (0 when execution stopped with an error).
+// Exit status 0 when that line was printed, 2 on a usage error or an
+// unreadable file.
+#include "script/compiler/AssemblerSource.h"
+#include "script/runtime/ImageLoader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace script;
+
+namespace {
+
+// The native tables scrun binds, in order; each ends with a null name. The
+// particle natives join this list when they exist.
+const NativeEntry* const NATIVE_TABLES[] = {
+    nullptr,
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: scrun IMAGE|FILE.asm [FUNCTION [ARG...]]  (at most 8 integer arguments)\n");
+    return 2;
+}
+
+bool ParseArgument(const char* text, cell* value)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 0);
+    if (errno || end == text || *end || v < INT32_MIN || v > UINT32_MAX)
+        return false;
+    *value = cell(uint32_t(v));
+    return true;
+}
+
+bool EndsWith(const std::string& s, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 11)
+        return Usage();
+    const std::string path = argv[1];
+    const char* function = argc > 2 ? argv[2] : "main";
+    cell args[8] = {};
+    const int count = argc > 3 ? argc - 3 : 0;
+    for (int i = 0; i < count; ++i)
+        if (!ParseArgument(argv[3 + i], &args[i])) {
+            std::fprintf(stderr, "scrun: \"%s\" is not an integer\n", argv[3 + i]);
+            return Usage();
+        }
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "scrun: cannot read %s\n", path.c_str());
+        return 2;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    if (EndsWith(path, ".asm")) {
+        std::vector<uint8_t> image;
+        std::vector<AsmMessage> messages;
+        const bool ok = AssembleSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                       AsmOptions{}, image, messages);
+        for (const AsmMessage& m : messages)
+            std::fprintf(stderr, "%s(%d) %s [%03d]: %s\n", path.c_str(), m.line, m.warning ? "Warning" : "Error",
+                         m.number, m.text.c_str());
+        if (!ok)
+            return 2;
+        bytes = std::move(image);
+    }
+
+    ScriptMachine machine;
+    std::unique_ptr<uint8_t[]> block;
+    int code = LoadImage(machine, bytes.data(), bytes.size(), block);
+    cell result = 0;
+    if (code == ERR_NONE) {
+        for (const NativeEntry* table : NATIVE_TABLES)
+            if (table)
+                BindNatives(machine, table);
+        int entry = ENTRY_MAIN;
+        if (std::strcmp(function, "main") != 0)
+            code = FindPublic(machine, function, &entry);
+        // An error leaves the result cell untouched (0); a halt fills it.
+        if (code == ERR_NONE)
+            code = Execute(machine, &result, entry, count, args);
+    }
+    std::printf("%d %d\n", code, result);
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "archive/CFLArchive.h"
 
+#include "archive/CFLErrorText.h"
 #include "archive/CFLFilterChain.h"
 #include "archive/CFLFormat.h"
 #include "archive/CFLNameHash.h"
@@ -13,18 +14,8 @@
 
 namespace {
 
-void SetError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-}
-
-std::string Hex(uint32_t v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08" PRIX32, v);
-    return text;
-}
+using cfl_detail::Hex;
+using cfl_detail::SetError;
 
 // Random access to one archive file for the length of one Open or Fetch:
 // the file on disk, or the image an archive was opened from in memory.

@@ -1,5 +1,6 @@
 #include "archive/CFLArchiveWriter.h"
 
+#include "archive/CFLErrorText.h"
 #include "archive/CFLArchive.h"
 #include "archive/CFLFilterChain.h"
 
@@ -12,18 +13,8 @@ namespace {
 
 constexpr uint64_t MAX_OFFSET = std::numeric_limits<uint32_t>::max();
 
-void SetError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-}
-
-std::string Hex(uint32_t v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08" PRIX32, v);
-    return text;
-}
+using cfl_detail::Hex;
+using cfl_detail::SetError;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v)
 {

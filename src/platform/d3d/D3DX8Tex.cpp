@@ -89,7 +89,7 @@ HRESULT LevelDesc(IDirect3DTexture8* texture, UINT level, D3DSURFACE_DESC* desc)
     if (FAILED(hr)) {
         return hr;
     }
-    return d3dx::PixelBytes(desc->Format) ? D3D_OK : D3DERR_INVALIDCALL;
+    return FormatBytesPerPixel(desc->Format) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 // Loads a w x h picture into level 0, scaled to the level's size.
@@ -217,7 +217,7 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface8* destSurface, const PALETTEE
                                   D3DCOLOR colorKey)
 {
     ResampleFilter resample;
-    const UINT srcBytes = d3dx::PixelBytes(srcFormat);
+    const UINT srcBytes = FormatBytesPerPixel(srcFormat);
     if (!destSurface || !src || !srcRect || srcBytes == 0 || !ParseFilter(filter, &resample) ||
         srcRect->left < 0 || srcRect->top < 0 || srcRect->right <= srcRect->left ||
         srcRect->bottom <= srcRect->top) {
@@ -228,7 +228,7 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface8* destSurface, const PALETTEE
     if (FAILED(hr)) {
         return hr;
     }
-    if (d3dx::PixelBytes(desc.Format) == 0) {
+    if (FormatBytesPerPixel(desc.Format) == 0) {
         return D3DERR_INVALIDCALL;
     }
     const RECT whole = {0, 0, LONG(desc.Width), LONG(desc.Height)};
@@ -266,7 +266,7 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface8* destSurface, const PALETTEE
     if (FAILED(hr)) {
         return hr;
     }
-    const UINT dstBytes = d3dx::PixelBytes(desc.Format);
+    const UINT dstBytes = FormatBytesPerPixel(desc.Format);
     BYTE* target = static_cast<BYTE*>(locked.pBits) + size_t(dr.top) * locked.Pitch + size_t(dr.left) * dstBytes;
     for (UINT y = 0; y < dh; ++y) {
         d3dx::WritePixels(desc.Format, out + size_t(y) * dw * 4, dw, target + size_t(y) * locked.Pitch);

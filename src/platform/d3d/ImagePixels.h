@@ -8,11 +8,10 @@
 #pragma once
 
 #include "platform/d3d/D3D8.h"
+#include "platform/d3d/MemoryResources.h"
 
 namespace d3dx {
 
-// Bytes per texel of a handled format; 0 for any other format.
-UINT PixelBytes(D3DFORMAT format);
 bool FormatHasAlpha(D3DFORMAT format);
 
 // `count` texels of `format` at src to B, G, R, A bytes at bgra.

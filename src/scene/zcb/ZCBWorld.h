@@ -1,0 +1,65 @@
+// A world filled from a scene file.
+//
+//   TZCBWorld world(device);
+//   if (!world.Load("data/fyssa.zcb", &archive)) report(world.Error());
+//
+// Load takes the file from the archive (never from disk when an archive is
+// given) or, without one, from disk; LoadFromMemory reads a whole file image
+// and then links it (ids to pointers, opacity maps merged, bones found, mesh
+// groups ordered, buffers built). Textures named by image files are fetched
+// from the archive as baseDirectory + bare name, then as the bare name, then
+// from disk. Every read is bounds-checked: a damaged file fails the load
+// with a one-line reason in Error(); the world is left as far as it came.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "scene/World.h"
+
+class CFLArchive;
+
+namespace zcb {
+class Cursor;
+}
+
+class TZCBWorld : public TWorld {
+public:
+    explicit TZCBWorld(IDirect3DDevice8* device) : TWorld(device) {}
+
+    bool Load(const std::string& fileName, CFLArchive* archive);
+    bool LoadFromMemory(const uint8_t* data, size_t size, const std::string& base, CFLArchive* archive);
+    bool Link();
+
+    const std::string& Error() const { return error; }
+
+    // The directory part of a file name, up to and including its last slash
+    // or backslash; empty without either.
+    static std::string BaseDirectoryOf(const std::string& fileName);
+
+    std::string baseDirectory;
+    CFLArchive* archive = nullptr;
+    // Whether image files missing from the archive are looked for on disk;
+    // the fuzzer turns it off so that file names from its input stay unread.
+    bool diskTextures = true;
+    uint32_t meshCount = 0, secondMeshCount = 0, cameraCount = 0, lightCount = 0;
+    uint32_t controllerCount = 0, materialCount = 0, textureCount = 0, helperCount = 0;
+
+private:
+    bool Fail(const std::string& why);
+    bool ReadMain(zcb::Cursor& in);
+    bool ReadMeshes(zcb::Cursor& in);
+    bool ReadHelpers(zcb::Cursor& in);
+    bool ReadCameras(zcb::Cursor& in);
+    bool ReadLights(zcb::Cursor& in);
+    bool ReadTextures(zcb::Cursor& in);
+    bool ReadMaterials(zcb::Cursor& in);
+    bool ReadControllers(zcb::Cursor& in);
+    bool ReadMove(zcb::Cursor& in);
+
+    TObjectBase* FindNode(uint32_t id) const;  // objects, then lights, then cameras
+    TObjectBase* FindBone(uint32_t skinId, uint32_t boneNumber) const;
+
+    std::string error;
+    bool haveMain = false;
+};

@@ -1,0 +1,60 @@
+// zcbinfo [--archive FILE] SCENE: loads a scene file through the world
+// loader on the recording device and prints the loaded world as JSON.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "WorldJson.h"
+#include "archive/CFLArchive.h"
+#include "platform/d3d/D3D8.h"
+#include "scene/zcb/ZCBWorld.h"
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: zcbinfo [--archive FILE] SCENE\n");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* archivePath = nullptr;
+    const char* scene = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--archive") == 0 && i + 1 < argc) {
+            archivePath = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            return Usage();
+        } else if (!scene) {
+            scene = argv[i];
+        } else {
+            return Usage();
+        }
+    }
+    if (!scene) return Usage();
+
+    CFLArchive archive;
+    if (archivePath) {
+        std::string error;
+        if (!archive.Open(archivePath, &error)) {
+            std::fprintf(stderr, "zcbinfo: %s: %s\n", archivePath, error.c_str());
+            return 1;
+        }
+    }
+    IDirect3DDevice8* device = CreateRecordingDevice();
+    int status = 0;
+    {
+        TZCBWorld world(device);
+        if (world.Load(scene, archivePath ? &archive : nullptr)) {
+            std::fputs(WorldJson(world).c_str(), stdout);
+        } else {
+            std::fprintf(stderr, "zcbinfo: %s\n", world.Error().c_str());
+            status = 1;
+        }
+    }
+    device->Release();
+    return status;
+}

@@ -2,6 +2,7 @@
 
 #include "particles/ParticleState.h"
 #include "platform/os/MessageQueue.h"
+#include "scene/zcb/ZCBWorld.h"
 #include "shell/Globals.h"
 #include "shell/Music.h"
 #include "shell/Schedule.h"
@@ -71,8 +72,11 @@ void RunFrame()
         const ScheduleEntry& row = g_schedule[g_loop.row];
         // The last row has no successor; it never plays a world or an overlay.
         const int32_t duration = g_loop.row < kLastRow ? g_schedule[g_loop.row + 1].start - row.start : 0;
-        if (g_loop.world)
+        if (g_loop.world) {
             g_loop.smoothedSectionTime = SmoothSectionTime(g_loop.smoothedSectionTime, t - g_loop.sectionStart);
+            g_loop.world->Render(SectionFrame(row.slot, g_loop.smoothedSectionTime, duration, g_loop.world->endFrame,
+                                              g_loop.world->frameRate));
+        }
         if (row.overlay)
             row.overlay(static_cast<int32_t>(t - row.start), duration, row.arg1, row.arg2, row.arg3, row.arg4);
 

@@ -5,6 +5,7 @@
 #include "overlay/OverlayContent.h"
 #include "particles/ParticleState.h"
 #include "platform/os/MessageBox.h"
+#include "scene/zcb/ZCBWorld.h"
 #include "platform/os/System.h"
 #include "shell/Benchmark.h"
 #include "shell/Capture.h"
@@ -87,6 +88,21 @@ const char* const kPictureNames[] = {"data/kasi0.jpg", "data/kasi1.jpg", "data/g
 
 void LoadContent()
 {
+    for (SceneSlot& slot : g_sceneTable) {
+        if (!slot.fileName)
+            continue;
+        slot.world = new TZCBWorld(g_device);
+        if (!slot.world->Load(slot.fileName, g_archive)) {
+            std::fprintf(stderr, "haloparvi: %s: %s\n", slot.fileName, slot.world->Error().c_str());
+            os::MessageBox(slot.fileName, "Error Loading File!", os::MB_OK);
+            ReleaseContent();
+            ReleaseDevice();
+            if (!Windowless())
+                DestroyShowWindow();
+            std::exit(20);
+        }
+    }
+
     overlay::OverlayContent& content = overlay::g_overlayContent;
     content.device = g_device;
     for (const TextureLoad& load : kTextureLoads)
@@ -106,6 +122,11 @@ void LoadContent()
 
 void ReleaseContent()
 {
+    for (SceneSlot& slot : g_sceneTable) {
+        delete slot.world;
+        slot.world = nullptr;
+    }
+
     overlay::OverlayContent& content = overlay::g_overlayContent;
     for (const TextureLoad& load : kTextureLoads) {
         if (content.*load.texture)

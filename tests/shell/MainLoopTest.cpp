@@ -1,4 +1,5 @@
 #include "particles/ParticleState.h"
+#include "scene/SceneFixtures.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
@@ -192,4 +193,33 @@ TEST_F(MainLoopTest, EscapeEndsTheShowAfterTheCurrentFrame)
     while (os::PeekMessage(message, os::PM_REMOVE))
         os::DispatchMessage(message);
     EXPECT_TRUE(os::UnregisterClass(kWindowClass));
+}
+
+// A row on a world renders it every frame, with the smoothed section time
+// restarting at the row's entry.
+TEST_F(MainLoopTest, AWorldRowRendersItsWorldEveryFrame)
+{
+    zcb::SceneDesc scene;
+    scene.main.endFrame = 300;
+    scene.main.frameRate = 30;
+    scene.meshes.push_back(scenetest::Quad(1, "Quad"));
+    scene.materials.push_back(scenetest::Material(0, "Grey"));
+    scene.cameras.push_back(scenetest::Camera(2));
+    TZCBWorld world(g_device);
+    ASSERT_TRUE(scenetest::LoadScene(world, scene)) << world.Error();
+
+    TZCBWorld* saved = g_sceneTable[1].world;
+    g_sceneTable[1].world = &world;
+    FrameAt(12027);
+    ASSERT_EQ(g_loop.world, &world);
+    EXPECT_EQ(g_loop.smoothedSectionTime, 0.0f);
+    const size_t drawsAtEntry = recording->Draws().size();
+    EXPECT_GT(drawsAtEntry, 0u);
+
+    FrameAt(12027 + 1600);
+    // One filter step: (1600 + 0 * 15) / 16 = 100 ms.
+    EXPECT_FLOAT_EQ(g_loop.smoothedSectionTime, 100.0f);
+    EXPECT_GT(recording->Draws().size(), drawsAtEntry);
+    g_sceneTable[1].world = saved;
+    g_loop.world = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,12 +152,37 @@ TEST_F(PlayerTest, ShortCaptureWritesEveryFrameAtTheAskedSize)
     EXPECT_EQ(frames, 11);
 }
 
-TEST_F(PlayerTest, AMissingPictureSaysCannotLoadTextureAndExits1)
+TEST_F(PlayerTest, AMissingSceneSaysErrorLoadingFileAndExits20)
 {
     // Capture runs need no music, so the first missing entry is the first
-    // overlay picture.
-    std::ofstream(dir / "note.txt") << "no pictures here";
+    // world's scene file.
+    std::ofstream(dir / "note.txt") << "no scenes here";
     Result packed = RunProgram({CFL_TOOL, "pack", "other.dat", "note.txt"}, dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    Result result = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--capture", "frames"}, dir);
+    EXPECT_EQ(result.status, 20);
+    EXPECT_NE(result.err.find("Error Loading File!"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("data/amis.zcb"), std::string::npos) << result.err;
+}
+
+TEST_F(PlayerTest, AMissingPictureSaysCannotLoadTextureAndExits1)
+{
+    // The show's archive less "data/white.tga": the worlds load, the first
+    // overlay picture does not.
+    Result list = RunProgram({CFL_TOOL, "list", SIDE_ARCHIVE}, dir);
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::vector<std::string> args = {CFL_TOOL, "pack", "other.dat"};
+    std::istringstream lines(list.out);
+    std::string size, code, name;
+    while (lines >> size >> code >> name) {
+        if (name == "data/white.tga")
+            continue;
+        fs::create_directories((dir / name).parent_path());
+        Result extracted = RunProgram({CFL_TOOL, "extract", SIDE_ARCHIVE, name, "-o", name}, dir);
+        ASSERT_EQ(extracted.status, 0) << extracted.err;
+        args.push_back(name);
+    }
+    Result packed = RunProgram(args, dir);
     ASSERT_EQ(packed.status, 0) << packed.err;
     Result result = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--capture", "frames"}, dir);
     EXPECT_EQ(result.status, 1);

@@ -1,0 +1,207 @@
+#include "worlds/MeshBuilder.h"
+
+#include <cmath>
+
+namespace worlds {
+
+Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+Vec3 Normalised(Vec3 v)
+{
+    float l = Length(v);
+    return l > 0 ? v * (1.0f / l) : Vec3{0, 1, 0};
+}
+
+namespace {
+constexpr float kPi = 3.14159265f;
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+} // namespace
+
+uint16_t MeshBuilder::Vertex(Vec3 position, Vec3 normal, float u, float v)
+{
+    positions_.push_back(position);
+    normals_.push_back(Normalised(normal));
+    uvs_.push_back({u, v, 0});
+    return uint16_t(positions_.size() - 1);
+}
+
+// The vertex normals decide which side faces out: a triangle whose winding
+// disagrees with them is turned over.
+void MeshBuilder::Triangle(uint32_t material, uint16_t a, uint16_t b, uint16_t c)
+{
+    Vec3 face = Cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
+    Vec3 wanted = normals_[a] + normals_[b] + normals_[c];
+    if (Dot(face, wanted) < 0) std::swap(b, c);
+    size_t g = 0;
+    while (g < groupMaterials_.size() && groupMaterials_[g] != material) ++g;
+    if (g == groupMaterials_.size()) {
+        groupMaterials_.push_back(material);
+        groupTriangles_.emplace_back();
+    }
+    groupTriangles_[g].push_back({a, b, c});
+}
+
+void MeshBuilder::Quad(uint32_t material, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    Triangle(material, a, b, c);
+    Triangle(material, a, c, d);
+}
+
+void MeshBuilder::Box(uint32_t material, Vec3 c, Vec3 h, float uvScale, bool inward)
+{
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const float half[3] = {h.x, h.y, h.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int sign = -1; sign <= 1; sign += 2) {
+            int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+            Vec3 n = axes[axis] * float(sign);
+            Vec3 centre = c + n * half[axis];
+            Vec3 U = axes[ua] * half[ua], V = axes[va] * half[va];
+            Vec3 normal = inward ? n * -1.0f : n;
+            float su = uvScale * half[ua] / 50.0f, sv = uvScale * half[va] / 50.0f;
+            uint16_t i0 = Vertex(centre - U - V, normal, 0, 0);
+            uint16_t i1 = Vertex(centre + U - V, normal, su, 0);
+            uint16_t i2 = Vertex(centre + U + V, normal, su, sv);
+            uint16_t i3 = Vertex(centre - U + V, normal, 0, sv);
+            Quad(material, i0, i1, i2, i3);
+        }
+    }
+}
+
+void MeshBuilder::Cylinder(uint32_t material, Vec3 base, float radius, float height, int sides, float uvScale,
+                           bool caps)
+{
+    std::vector<uint16_t> bottom, top;
+    for (int i = 0; i <= sides; ++i) {
+        float a = 2 * kPi * float(i) / float(sides);
+        Vec3 n{std::cos(a), 0, std::sin(a)};
+        float u = uvScale * float(i) / float(sides);
+        bottom.push_back(Vertex(base + n * radius, n, u, 0));
+        top.push_back(Vertex(base + n * radius + Vec3{0, height, 0}, n, u, uvScale * height / (2 * kPi * radius)));
+    }
+    for (int i = 0; i < sides; ++i) Quad(material, bottom[i], bottom[i + 1], top[i + 1], top[i]);
+    if (!caps) return;
+    for (int end = 0; end < 2; ++end) {
+        Vec3 n{0, end ? 1.0f : -1.0f, 0};
+        Vec3 centre = base + Vec3{0, end ? height : 0, 0};
+        uint16_t mid = Vertex(centre, n, 0.5f, 0.5f);
+        std::vector<uint16_t> ring;
+        for (int i = 0; i <= sides; ++i) {
+            float a = 2 * kPi * float(i) / float(sides);
+            ring.push_back(Vertex(centre + Vec3{std::cos(a), 0, std::sin(a)} * radius, n, 0.5f + 0.5f * std::cos(a),
+                                  0.5f + 0.5f * std::sin(a)));
+        }
+        for (int i = 0; i < sides; ++i) Triangle(material, mid, ring[i], ring[i + 1]);
+    }
+}
+
+void MeshBuilder::Sphere(uint32_t material, Vec3 centre, float radius, int rings, int segments, bool inward)
+{
+    size_t first = positions_.size();
+    for (int r = 0; r <= rings; ++r) {
+        float phi = kPi * float(r) / float(rings);
+        for (int s = 0; s <= segments; ++s) {
+            float theta = 2 * kPi * float(s) / float(segments);
+            Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            Vertex(centre + n * radius, inward ? n * -1.0f : n, float(s) / float(segments), float(r) / float(rings));
+        }
+    }
+    auto at = [&](int r, int s) { return uint16_t(first + size_t(r) * (segments + 1) + s); };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            if (r > 0) Triangle(material, at(r, s), at(r, s + 1), at(r + 1, s + 1));
+            if (r < rings - 1) Triangle(material, at(r, s), at(r + 1, s + 1), at(r + 1, s));
+        }
+    }
+}
+
+void MeshBuilder::Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments)
+{
+    size_t first = positions_.size();
+    for (int r = 0; r <= rings; ++r) {
+        float a = 2 * kPi * float(r) / float(rings);
+        Vec3 out{std::cos(a), 0, std::sin(a)};
+        for (int s = 0; s <= segments; ++s) {
+            float b = 2 * kPi * float(s) / float(segments);
+            Vec3 n = out * std::cos(b) + Vec3{0, std::sin(b), 0};
+            Vertex(centre + out * major + n * minor, n, float(r) / float(rings) * 4, float(s) / float(segments));
+        }
+    }
+    auto at = [&](int r, int s) { return uint16_t(first + size_t(r) * (segments + 1) + s); };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) Quad(material, at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1));
+}
+
+void MeshBuilder::Grid(uint32_t material, Vec3 c, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
+                       bool down)
+{
+    size_t first = positions_.size();
+    Vec3 n{0, down ? -1.0f : 1.0f, 0};
+    for (int j = 0; j <= cellsZ; ++j) {
+        for (int i = 0; i <= cellsX; ++i) {
+            float fx = float(i) / float(cellsX), fz = float(j) / float(cellsZ);
+            Vertex(c + Vec3{(fx * 2 - 1) * halfX, 0, (fz * 2 - 1) * halfZ}, n, fx * uvScale, fz * uvScale);
+        }
+    }
+    auto at = [&](int i, int j) { return uint16_t(first + size_t(j) * (cellsX + 1) + i); };
+    for (int j = 0; j < cellsZ; ++j)
+        for (int i = 0; i < cellsX; ++i) Quad(material, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+}
+
+void MeshBuilder::Panel(uint32_t material, Vec3 c, float halfX, float halfY)
+{
+    Vec3 n{0, 0, -1};
+    uint16_t a = Vertex(c + Vec3{-halfX, -halfY, 0}, n, 0, 0);
+    uint16_t b = Vertex(c + Vec3{halfX, -halfY, 0}, n, 1, 0);
+    uint16_t d = Vertex(c + Vec3{halfX, halfY, 0}, n, 1, 1);
+    uint16_t e = Vertex(c + Vec3{-halfX, halfY, 0}, n, 0, 1);
+    Quad(material, a, b, d, e);
+}
+
+void MeshBuilder::Transform(size_t from, const std::function<Vec3(Vec3)>& f)
+{
+    for (size_t i = from; i < positions_.size(); ++i) {
+        Vec3 p = positions_[i];
+        Vec3 q = f(p);
+        // The normal follows the displacement of a point a little way along it.
+        Vec3 tip = f(p + normals_[i] * 0.01f);
+        normals_[i] = Normalised(tip - q);
+        positions_[i] = q;
+    }
+}
+
+size_t MeshBuilder::TriangleCount() const
+{
+    size_t n = 0;
+    for (const auto& g : groupTriangles_) n += g.size();
+    return n;
+}
+
+zcb::MeshDesc MeshBuilder::Build(const std::string& name, uint32_t id) const
+{
+    zcb::MeshDesc m;
+    m.node.name = name;
+    m.node.id = id;
+    const uint32_t count = uint32_t(positions_.size());
+    m.sourceVertices = count;
+    m.sourceFaces = uint32_t(TriangleCount());
+    m.texCount = count;
+    m.flags |= zcb::kTexCoords;
+    for (uint32_t i = 0; i < count; ++i) {
+        m.sourceIndex.push_back(i);
+        m.positions.push_back(D3DXVECTOR3(positions_[i].x, positions_[i].y, positions_[i].z));
+        m.normals.push_back(D3DXVECTOR3(normals_[i].x, normals_[i].y, normals_[i].z));
+        m.texIndex.push_back(i);
+        m.texEntries.push_back(uvs_[i]);
+    }
+    for (size_t g = 0; g < groupMaterials_.size(); ++g) {
+        zcb::GroupDesc group;
+        group.materialId = groupMaterials_[g];
+        group.triangles = groupTriangles_[g];
+        m.groups.push_back(group);
+    }
+    m.FillVertexFaces();
+    return m;
+}
+
+} // namespace worlds

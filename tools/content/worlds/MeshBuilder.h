@@ -1,0 +1,68 @@
+// Builds mesh records from simple solids. Every render vertex is its own
+// source vertex (position, normal, one texture coordinate); triangles are
+// wound so that (b - a) x (c - a) points out of the surface, which is the
+// side the renderer keeps. Solids are placed through a transform given as
+// position and rotation; the node of the resulting mesh stays at the origin
+// unless the caller sets it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scene/zcb/ZcbWriter.h"
+
+namespace worlds {
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+};
+
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec3 Cross(Vec3 a, Vec3 b);
+Vec3 Normalised(Vec3 v);
+float Length(Vec3 v);
+
+class MeshBuilder {
+public:
+    // A vertex; returns its index.
+    uint16_t Vertex(Vec3 position, Vec3 normal, float u, float v);
+    void Triangle(uint32_t material, uint16_t a, uint16_t b, uint16_t c);
+    void Quad(uint32_t material, uint16_t a, uint16_t b, uint16_t c, uint16_t d);  // a b c d around
+
+    // Solids. `uvScale` repeats the texture over the surface.
+    void Box(uint32_t material, Vec3 centre, Vec3 half, float uvScale = 1.0f, bool inward = false);
+    void Cylinder(uint32_t material, Vec3 base, float radius, float height, int sides, float uvScale = 1.0f,
+                  bool caps = true);
+    void Sphere(uint32_t material, Vec3 centre, float radius, int rings, int segments, bool inward = false);
+    void Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments);
+    // A grid in the xz plane facing +y (or -y when `down`), cells × cells quads.
+    void Grid(uint32_t material, Vec3 centre, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
+              bool down = false);
+    // A quad facing -z (towards a camera on the -z side), in the xy plane.
+    void Panel(uint32_t material, Vec3 centre, float halfX, float halfY);
+
+    // Applies f to every position added from index `from` on (and rotates
+    // normals by the same function's linear part, approximated numerically).
+    void Transform(size_t from, const std::function<Vec3(Vec3)>& f);
+
+    size_t VertexCount() const { return positions_.size(); }
+    size_t TriangleCount() const;
+    std::vector<Vec3>& Positions() { return positions_; }
+
+    // The mesh record of a static or vertex-animated mesh.
+    zcb::MeshDesc Build(const std::string& name, uint32_t id) const;
+
+private:
+    std::vector<Vec3> positions_;
+    std::vector<Vec3> normals_;
+    std::vector<std::array<float, 3>> uvs_;
+    std::vector<uint32_t> groupMaterials_;
+    std::vector<std::vector<std::array<uint16_t, 3>>> groupTriangles_;
+};
+
+} // namespace worlds

@@ -1,0 +1,298 @@
+#include "worlds/WorldTextures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Canvas.h"
+#include "ImageWriters.h"
+#include "Noise.h"
+#include "Palette.h"
+
+namespace worlds {
+
+using content::Canvas;
+using content::Colour;
+using content::FractalNoise;
+using content::Hash01;
+using content::Hex;
+using content::Mix;
+namespace pal = content::palette;
+
+namespace {
+
+constexpr int kSize = 256;
+
+float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+float Smooth(float a, float b, float x)
+{
+    float t = Clamp01((x - a) / (b - a));
+    return t * t * (3 - 2 * t);
+}
+
+bool Jpeg(const Canvas& c, std::vector<uint8_t>& bytes, std::string& error)
+{
+    return content::EncodeJpeg(c, c.Width(), c.Height(), bytes, error);
+}
+
+bool Tga(const Canvas& c, std::vector<uint8_t>& bytes, std::string&)
+{
+    bytes = content::EncodeTga(c);
+    return true;
+}
+
+// A soft round light, white at the core, pale blue-green at the rim; its
+// alpha carries the shape.
+bool Flare(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize, {0, 0, 0, 0});
+    c.Shade([](float x, float y, Colour& p) {
+        float dx = x / kSize - 0.5f, dy = y / kSize - 0.5f;
+        float d = std::sqrt(dx * dx + dy * dy) * 2;
+        float a = std::atan2(dy, dx);
+        float core = std::pow(Clamp01(1 - d), 3.0f);
+        float rays = std::pow(std::fabs(std::cos(a * 3)), 40.0f) * Clamp01(1 - d) * 0.5f;
+        float halo = std::exp(-std::pow((d - 0.7f) / 0.05f, 2.0f)) * 0.18f;
+        float v = Clamp01(core + rays + halo);
+        Colour tint = Mix(Hex(0xC0E0FF), Hex(0xFFFFFF), Clamp01(core * 2));
+        p = {tint.r, tint.g, tint.b, v};
+    });
+    return Tga(c, bytes, error);
+}
+
+// Vertical gradients for the sky domes: v = 0 at the zenith, 1 at the nadir.
+bool SkyGradient(uint32_t zenith, uint32_t horizon, uint32_t below, float stars, uint32_t seed,
+                 std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize * 2, kSize * 2);
+    c.Shade([&](float x, float y, Colour& p) {
+        float v = y / float(c.Height());
+        float up = Clamp01(v / 0.5f);
+        Colour col = Mix(Hex(zenith), Hex(horizon), std::pow(up, 3.0f));
+        if (v > 0.5f) col = Mix(Hex(horizon), Hex(below), Smooth(0.5f, 0.6f, v));
+        float cloud = FractalNoise(x / 90.0f, y / 20.0f, 4, seed);
+        col = Mix(col, Hex(horizon), Smooth(0.55f, 0.8f, cloud) * 0.35f * Smooth(0.1f, 0.45f, v));
+        if (stars > 0 && v < 0.45f && Hash01(int(x), int(y), seed + 7) > 1 - stars) col = Mix(col, Hex(0xFFFFFF), 0.8f);
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+bool SkyDawn(std::vector<uint8_t>& b, std::string& e)
+{
+    return SkyGradient(pal::kDeepBlue, pal::kSteelBlue, 0x506070, 0, 11, b, e);
+}
+bool SkyNight(std::vector<uint8_t>& b, std::string& e)
+{
+    return SkyGradient(pal::kNight, 0x1A3050, 0x05080C, 0.002f, 12, b, e);
+}
+bool SkyPale(std::vector<uint8_t>& b, std::string& e)
+{
+    return SkyGradient(0xC8D8D0, pal::kPaleGrey, 0xE0F0E8, 0, 13, b, e);
+}
+bool SkyGreen(std::vector<uint8_t>& b, std::string& e)
+{
+    return SkyGradient(0x020A02, 0x204020, 0x0C200C, 0, 14, b, e);
+}
+bool SkySteel(std::vector<uint8_t>& b, std::string& e)
+{
+    return SkyGradient(0x0A1420, 0x50708C, 0x203040, 0, 15, b, e);
+}
+
+// Rough stone, pale grey with green-blue mottling.
+bool Stone(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float n = FractalNoise(x / 40.0f, y / 40.0f, 5, 21);
+        float streak = FractalNoise(x / 200.0f, y / 12.0f, 3, 22);
+        Colour col = Mix(Hex(0x8C9AA0), Hex(0xD8E0DC), n);
+        p = Mix(col, Hex(0x607868), streak * 0.35f);
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// A detail layer near white, so that modulating by it only adds grain.
+bool Detail(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float n = FractalNoise(x / 16.0f, y / 16.0f, 4, 31);
+        float g = 0.72f + 0.28f * n;
+        p = {g, g, g, 1};
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// A chrome ball's view of the world: sky above, ground below, a bright
+// window of light upper left.
+bool Chrome(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float v = y / kSize;
+        Colour sky = Mix(Hex(0xF0F8FF), Hex(pal::kSteelBlue), Smooth(0.0f, 0.5f, v));
+        Colour ground = Mix(Hex(0x7A8A90), Hex(0x3A484C), Smooth(0.5f, 1.0f, v));
+        Colour col = v < 0.5f ? sky : ground;
+        col = Mix(col, Hex(0x405060), Smooth(0.47f, 0.5f, v) * (1 - Smooth(0.5f, 0.53f, v)));
+        float dx = x / kSize - 0.3f, dy = v - 0.25f;
+        col = Mix(col, Hex(0xFFFFFF), Clamp01(1 - std::sqrt(dx * dx + dy * dy) * 8));
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// City facades: a dark wall with a grid of windows, some lit warm, some cold.
+bool Facade(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        const int cell = 16;
+        int cx = int(x) / cell, cy = int(y) / cell;
+        float fx = std::fmod(x, float(cell)) / cell, fy = std::fmod(y, float(cell)) / cell;
+        float wall = 0.04f + 0.03f * FractalNoise(x / 30, y / 30, 3, 41);
+        Colour col{wall, wall * 1.1f, wall * 1.5f, 1};
+        bool window = fx > 0.25f && fx < 0.75f && fy > 0.2f && fy < 0.7f;
+        if (window) {
+            float h = Hash01(cx, cy, 42);
+            if (h > 0.55f) {
+                Colour lit = Hash01(cx, cy, 43) > 0.7f ? Hex(pal::kSodium) : Hex(0xB0D0FF);
+                col = Mix(Hex(0x203040), lit, 0.5f + 0.5f * Hash01(cx, cy, 44));
+            } else {
+                col = Hex(0x0C1620);
+            }
+        }
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+bool Asphalt(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float n = FractalNoise(x / 6.0f, y / 6.0f, 3, 51);
+        float g = 0.18f + 0.12f * n;
+        Colour col{g, g, g * 1.1f, 1};
+        // A dashed centre line along v and a kerb at both edges.
+        if (std::fabs(x - kSize / 2) < 3 && std::fmod(y, 64.0f) < 36) col = Hex(0xC8C090);
+        if (x < 14 || x > kSize - 14) col = Mix(col, Hex(0x707478), 0.8f);
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+bool Concrete(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float n = FractalNoise(x / 24.0f, y / 24.0f, 5, 61);
+        float stain = Smooth(0.5f, 0.8f, FractalNoise(x / 70.0f, y / 140.0f, 3, 62));
+        Colour col = Mix(Hex(0x5A6068), Hex(0x9AA0A4), n);
+        col = Mix(col, Hex(0x283830), stain * 0.5f);
+        // Formwork joints.
+        if (std::fmod(y, 64.0f) < 2 || std::fmod(x, 128.0f) < 2) col = Mix(col, Hex(0x202428), 0.6f);
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// A floor grating and its opacity mask (same size: the mask's blue channel
+// becomes the grating's alpha).
+bool Grating(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float n = FractalNoise(x / 10, y / 10, 3, 71);
+        p = Mix(Hex(0x384048), Hex(0x8890A0), n);
+    });
+    return Jpeg(c, bytes, error);
+}
+
+bool GratingMask(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float fx = std::fmod(x, 32.0f), fy = std::fmod(y, 32.0f);
+        bool bar = fx < 6 || fy < 4;
+        float v = bar ? 1.0f : 0.0f;
+        p = {v, v, v, 1};
+    });
+    return Tga(c, bytes, error);
+}
+
+// Green glass with streaks and a bright rim; alpha from the streaks.
+bool Glass(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float streak = FractalNoise(x / 8.0f, y / 120.0f, 3, 81);
+        float u = x / kSize, v = y / kSize;
+        float rim = std::max(Smooth(0.9f, 0.98f, std::max(u, 1 - u)), Smooth(0.9f, 0.98f, std::max(v, 1 - v)));
+        Colour col = Mix(Hex(pal::kGreen), Hex(pal::kPaleGreen), streak);
+        col.a = Clamp01(0.25f + 0.35f * streak + rim);
+        p = Mix(col, Colour{0.9f, 1.0f, 0.9f, col.a}, rim);
+    });
+    return Tga(c, bytes, error);
+}
+
+// Corridor wall: riveted steel panels in steel blue.
+bool Panels(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float fx = std::fmod(x, 128.0f), fy = std::fmod(y, 64.0f);
+        float n = FractalNoise(x / 20, y / 20, 4, 91);
+        Colour col = Mix(Hex(0x506478), Hex(0x90A8C0), n * 0.8f + 0.2f * (fy / 64));
+        if (fx < 3 || fy < 3) col = Hex(0x1A2430);
+        if (fx > 4 && fx < 7) col = Mix(col, Hex(0xC0D0E0), 0.4f);
+        float rx = fx - 10, ry = fy - 10;
+        if (rx * rx + ry * ry < 6) col = Hex(0xD0E0F0);
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// Skin, pale with a faint green cast from the world's light.
+bool Skin(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float n = FractalNoise(x / 12.0f, y / 12.0f, 4, 101);
+        float lines = std::pow(std::fabs(std::sin(y / 5.0f + n * 3)), 12.0f) * 0.2f;
+        p = Mix(Hex(0xE0C8B0), Hex(0xB89880), n * 0.6f + lines);
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// Floor tiles: a soft checker in steel blue and grey.
+bool Tiles(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        int cx = int(x) / 64, cy = int(y) / 64;
+        float n = FractalNoise(x / 30, y / 30, 3, 111);
+        Colour col = ((cx + cy) & 1) ? Hex(0x7890A8) : Hex(0xC8D4DC);
+        col = Mix(col, Hex(0x405060), n * 0.3f);
+        float fx = std::fmod(x, 64.0f), fy = std::fmod(y, 64.0f);
+        if (fx < 2 || fy < 2) col = Hex(0x304050);
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+} // namespace
+
+const std::vector<WorldTexture>& WorldTextures()
+{
+    static const std::vector<WorldTexture> textures = {
+        {"flare.tga", Flare},       {"sky_dawn.jpg", SkyDawn},  {"sky_night.jpg", SkyNight},
+        {"sky_pale.jpg", SkyPale},  {"sky_green.jpg", SkyGreen}, {"sky_steel.jpg", SkySteel},
+        {"stone.jpg", Stone},       {"detail.jpg", Detail},     {"chrome.jpg", Chrome},
+        {"facade.jpg", Facade},     {"asphalt.jpg", Asphalt},   {"concrete.jpg", Concrete},
+        {"grating.jpg", Grating},   {"grating_mask.tga", GratingMask}, {"glass.tga", Glass},
+        {"panels.jpg", Panels},     {"skin.jpg", Skin},         {"tiles.jpg", Tiles},
+    };
+    return textures;
+}
+
+} // namespace worlds

@@ -75,6 +75,29 @@ void Box(const BYTE* src, UINT sw, UINT sh, size_t srcPitch, BYTE* dst, UINT dw,
     }
 }
 
+// The mip-chain case: each axis halved or kept, each destination pixel the
+// rounded average of the 2 x 2, 2 x 1 or 1 x 2 pixels it covers. Gives the
+// same bytes as Box for these sizes, in integers and without its buffers.
+void Halve(const BYTE* src, size_t srcPitch, BYTE* dst, UINT dw, UINT dh, size_t dstPitch, UINT fx, UINT fy)
+{
+    const UINT count = fx * fy, half = count / 2;
+    for (UINT y = 0; y < dh; ++y) {
+        const BYTE* top = src + size_t(y) * fy * srcPitch;
+        const BYTE* bottom = top + (fy - 1) * srcPitch;
+        BYTE* out = dst + y * dstPitch;
+        for (UINT x = 0; x < dw; ++x) {
+            const BYTE* a = top + size_t(x) * fx * 4;
+            const BYTE* b = bottom + size_t(x) * fx * 4;
+            for (int c = 0; c < 4; ++c) {
+                UINT sum = a[c] + (fx == 2 ? a[4 + c] : 0u);
+                if (fy == 2)
+                    sum += b[c] + (fx == 2 ? b[4 + c] : 0u);
+                out[x * 4 + c] = BYTE((sum + half) / count);
+            }
+        }
+    }
+}
+
 void Point(const BYTE* src, UINT sw, UINT sh, size_t srcPitch, BYTE* dst, UINT dw, UINT dh, size_t dstPitch)
 {
     for (UINT y = 0; y < dh; ++y) {
@@ -105,6 +128,8 @@ void Resample(const BYTE* src, UINT sw, UINT sh, size_t srcPitch, BYTE* dst, UIN
     }
     if (filter == ResampleFilter::Point) {
         Point(src, sw, sh, srcPitch, dst, dw, dh, dstPitch);
+    } else if ((sw == dw || sw == 2 * dw) && (sh == dh || sh == 2 * dh)) {
+        Halve(src, srcPitch, dst, dw, dh, dstPitch, sw / dw, sh / dh);
     } else {
         Box(src, sw, sh, srcPitch, dst, dw, dh, dstPitch);
     }

@@ -163,7 +163,7 @@ uint32_t SceneBuilder::Texture(const std::string& bareName)
     return t.id;
 }
 
-uint32_t SceneBuilder::Material(const MaterialSpec& s)
+uint32_t SceneBuilder::Material(const MaterialLook& s)
 {
     zcb::MaterialDesc m;
     m.name = s.name;
@@ -194,7 +194,7 @@ uint32_t SceneBuilder::Material(const MaterialSpec& s)
 
 uint32_t SceneBuilder::FlareMaterial()
 {
-    MaterialSpec s;
+    MaterialLook s;
     s.name = "Flare";
     s.diffuse = Texture("flare.tga");
     s.blend = 1;
@@ -203,7 +203,7 @@ uint32_t SceneBuilder::FlareMaterial()
 
 void SceneBuilder::SkyDome(const std::string& textureName, float radius)
 {
-    MaterialSpec s;
+    MaterialLook s;
     s.name = "Sky";
     s.diffuse = Texture(textureName);
     s.selfIllumination = 1;

@@ -59,7 +59,7 @@ public:
     // A reflection or detail map always sits above a diffuse map (a grain
     // texture when none is given): the texture-coordinate states a map on
     // the first stage sets would stay behind for the materials drawn after.
-    struct MaterialSpec {
+    struct MaterialLook {
         std::string name;
         uint32_t colour = 0xFFFFFF;
         float ambient = 1.0f;          // ambient response as a share of the colour
@@ -70,7 +70,7 @@ public:
         float shininess = 0;
         float tiling = 1;
     };
-    uint32_t Material(const MaterialSpec& spec);
+    uint32_t Material(const MaterialLook& look);
 
     // The additive material every light flare is drawn with ("Flare").
     uint32_t FlareMaterial();

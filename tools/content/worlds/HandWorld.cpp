@@ -1,5 +1,6 @@
-// A hand of 22 bones rising from a pedestal in green light: the fingers
-// ripple open and closed, the thumb sweeps, the wrist turns. The skin
+// A pale glass-and-metal hand of 22 bones rising from a pedestal in a dark
+// blue-green hall: the fingers ripple open and closed, the thumb sweeps, the
+// wrist turns, a green rim light traces its edge. The skin
 // follows the bones with blended weights at the joints; a ring rides the
 // ring finger as a rigid skin. The bones move by their own motion track.
 #include "worlds/Worlds.h"
@@ -79,19 +80,20 @@ bool MakeHand(std::vector<uint8_t>& bytes, std::string&)
 {
     SceneBuilder b("kaesi", 300, 25);
     zcb::SceneDesc& scene = b.Scene();
-    scene.main.background[0] = 0.05f, scene.main.background[1] = 0.13f, scene.main.background[2] = 0.05f;
-    scene.main.ambient[0] = 0.16f, scene.main.ambient[1] = 0.24f, scene.main.ambient[2] = 0.16f;
+    scene.main.background[0] = 0.01f, scene.main.background[1] = 0.06f, scene.main.background[2] = 0.08f;
+    scene.main.ambient[0] = 0.13f, scene.main.ambient[1] = 0.20f, scene.main.ambient[2] = 0.21f;
 
-    b.SkyDome("sky_green.jpg", 1800);
+    b.SkyDome("sky_night.jpg", 1800);
     const uint32_t skinTex = b.Texture("skin.jpg");
     const uint32_t chromeTex = b.Texture("chrome.jpg");
     const uint32_t detailTex = b.Texture("detail.jpg");
     const uint32_t stoneTex = b.Texture("stone.jpg");
     b.FlareMaterial();
-    const uint32_t skin = b.Material({.name = "Skin", .colour = 0xFFFFFF, .ambient = 0.8f, .diffuse = skinTex});
+    const uint32_t skin = b.Material({.name = "Skin", .colour = 0xD0E4EC, .ambient = 0.7f, .diffuse = skinTex,
+                                      .reflection = chromeTex, .shininess = 0.7f});
     const uint32_t gold = b.Material({.name = "Ring", .colour = 0xFFE0A0, .reflection = chromeTex, .shininess = 0.9f});
-    const uint32_t plinth = b.Material({.name = "Plinth", .colour = 0x90A890, .diffuse = stoneTex, .detail = detailTex});
-    const uint32_t floorMat = b.Material({.name = "Floor", .colour = content::palette::kGreen, .reflection = chromeTex});
+    const uint32_t plinth = b.Material({.name = "Plinth", .colour = 0x5A7080, .diffuse = stoneTex, .detail = detailTex});
+    const uint32_t floorMat = b.Material({.name = "Floor", .colour = 0x184840, .reflection = chromeTex});
 
     // Bones: records without geometry, parented in a chain; rest keys.
     const std::vector<Bone> bones = Skeleton();
@@ -151,13 +153,23 @@ bool MakeHand(std::vector<uint8_t>& bytes, std::string&)
     hand.Transform(from, [](Vec3 p) { return Vec3{p.x * 1.15f, p.y, p.z * 0.75f}; });
     bind(from, 1, 0);
     from = hand.VertexCount();
-    hand.Box(skin, {-1, 62, 0}, {60, 58, 20}, 1.0f);
+    // The palm: a sphere pushed towards a rounded slab, narrow at the wrist,
+    // broad and flattened under the knuckles, its back a little domed.
+    hand.Sphere(skin, {0, 0, 0}, 1, 12, 20);
+    hand.Transform(from, [](Vec3 p) {
+        auto soften = [](float c) { return std::copysign(std::pow(std::fabs(c), 0.55f), c); };
+        const float x = soften(p.x), y = soften(p.y), z = soften(p.z);
+        const float along = 0.5f + 0.5f * y;  // 0 at the wrist, 1 under the knuckles
+        const float halfWidth = 40 + 24 * along;
+        const float halfDepth = (19 + 4 * std::sin(along * kPi)) * (1 - 0.25f * x * x);
+        return Vec3{-1 + x * halfWidth, 60 + y * 60, z * halfDepth + (z < 0 ? 0 : 3 * (1 - x * x))};
+    });
     bind(from, 2, 0);
     for (size_t i = 3; i < bones.size(); ++i) {
         const Bone& bn = bones[i];
         if (bn.length <= 0) continue;
         from = hand.VertexCount();
-        hand.Sphere(skin, {0, 0, 0}, bn.radius * 1.05f, 6, 10);
+        hand.Sphere(skin, {0, 0, 0}, bn.radius * 1.12f, 6, 10);
         bind(from, int(i), 0);
         from = hand.VertexCount();
         // A segment of three rings, tapering to its tip.
@@ -226,17 +238,19 @@ bool MakeHand(std::vector<uint8_t>& bytes, std::string&)
 
     const uint32_t target = b.Dummy("CameraTarget", {0, -20, 0});
     b.Track(target, [](float p) { return Key({0, -10 + 30 * p, 0}); });
-    const uint32_t camera = b.Camera(48, 5, 4000, target, "Fog 0xFF0C200C", 700, 2600);
+    const uint32_t camera = b.Camera(48, 5, 4000, target, "Fog 0xFF06201C", 600, 2200);
     b.Track(camera, [](float p) {
         float a = -kPi / 2 - 0.9f + 1.5f * p;
         float r = 640 - 100 * std::sin(p * kPi);
         return Key({r * std::cos(a), -40 + 120 * p, r * std::sin(a)});
     });
 
-    b.Light(SceneBuilder::kPoint, {-320, 240, -360}, 0xFFF4E0, 1.1f, 1600, 0, true);
+    // A cool key light with its flare, a green rim from behind, steel-blue
+    // fill from above.
+    b.Light(SceneBuilder::kPoint, {-320, 260, -380}, 0xE8F4FF, 1.3f, 1600, 0, true);
     const uint32_t spotTarget = b.Dummy("RimTarget", {0, 0, 0});
-    b.Light(SceneBuilder::kSpot, {200, 300, 500}, content::palette::kPaleGreen, 1.0f, 0, spotTarget, false, 25, 45);
-    b.Light(SceneBuilder::kDirectional, {0, 0, 0}, content::palette::kGreen, 0.6f);
+    b.Light(SceneBuilder::kSpot, {160, 320, 560}, content::palette::kPaleGreen, 2.0f, 0, spotTarget, true, 25, 45);
+    b.Light(SceneBuilder::kDirectional, {0, 0, 0}, content::palette::kSteelBlue, 0.5f);
 
     bytes = b.Write();
     return true;

@@ -1,6 +1,7 @@
 #include "shell/Capture.h"
 
 #include "archive/CFLArchive.h"
+#include "overlay/TextPermuters.h"
 #include "shell/FrameClock.h"
 #include "shell/Globals.h"
 #include "shell/MainLoop.h"
@@ -152,6 +153,9 @@ int RunCapture()
         }
     }
 
+    // A capture renders at its own pace: the text waves follow the show
+    // clock it sets, so the frames move as they would when played.
+    overlay::Fontstorm_permuter::tickSource = [] { return static_cast<uint32_t>(g_loop.currentTime); };
     SetShowClock(CaptureClock);
     SetFrameHook(WriteFrame);
     RunShow();

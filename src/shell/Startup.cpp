@@ -5,8 +5,8 @@
 #include "overlay/OverlayContent.h"
 #include "particles/ParticleState.h"
 #include "platform/os/MessageBox.h"
-#include "scene/zcb/ZCBWorld.h"
 #include "platform/os/System.h"
+#include "scene/zcb/ZCBWorld.h"
 #include "shell/Benchmark.h"
 #include "shell/Capture.h"
 #include "shell/Display.h"
@@ -114,10 +114,6 @@ void LoadContent()
     content.creditsFont.Build(g_device, *g_archive, "data/font2.tga");
     content.greetFont.SetPermuter(&content.greetPermuter);
     content.creditsFont.SetPermuter(&content.creditsPermuter);
-    // A capture renders at its own pace: the text waves follow the show
-    // clock it sets, so the frames move as they would when played.
-    if (!g_options.capture.empty())
-        overlay::Fontstorm_permuter::tickSource = [] { return static_cast<uint32_t>(g_loop.currentTime); };
 }
 
 void ReleaseContent()

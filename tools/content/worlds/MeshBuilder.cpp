@@ -1,5 +1,6 @@
 #include "worlds/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace worlds {
@@ -156,6 +157,17 @@ void MeshBuilder::Panel(uint32_t material, Vec3 c, float halfX, float halfY)
     uint16_t d = Vertex(c + Vec3{halfX, halfY, 0}, n, 1, 1);
     uint16_t e = Vertex(c + Vec3{-halfX, halfY, 0}, n, 0, 1);
     Quad(material, a, b, d, e);
+}
+
+void MeshBuilder::Stitch(uint32_t material, const std::vector<uint16_t>& a, const std::vector<uint16_t>& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) Quad(material, a[i], a[(i + 1) % n], b[(i + 1) % n], b[i]);
+}
+
+void MeshBuilder::Fan(uint32_t material, const std::vector<uint16_t>& loop, uint16_t apex)
+{
+    for (size_t i = 0; i < loop.size(); ++i) Triangle(material, loop[i], loop[(i + 1) % loop.size()], apex);
 }
 
 void MeshBuilder::Transform(size_t from, const std::function<Vec3(Vec3)>& f)

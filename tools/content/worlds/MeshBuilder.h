@@ -46,6 +46,12 @@ public:
     // A quad facing -z (towards a camera on the -z side), in the xy plane.
     void Panel(uint32_t material, Vec3 centre, float halfX, float halfY);
 
+    // Joins two closed loops of vertices of the same count with quads
+    // (vertex i of each loop to vertex i of the other), and closes a loop
+    // with a fan of triangles to one apex: the pieces of a lofted tube.
+    void Stitch(uint32_t material, const std::vector<uint16_t>& a, const std::vector<uint16_t>& b);
+    void Fan(uint32_t material, const std::vector<uint16_t>& loop, uint16_t apex);
+
     // Applies f to every position added from index `from` on (and rotates
     // normals by the same function's linear part, approximated numerically).
     void Transform(size_t from, const std::function<Vec3(Vec3)>& f);

@@ -212,6 +212,9 @@ void SceneBuilder::SkyDome(const std::string& textureName, float radius)
     MeshBuilder dome;
     dome.Sphere(material, {0, 0, 0}, radius, 12, 24, true);
     zcb::MeshDesc m = dome.Build("SkyBox", NextId());
+    // The loader turns v into 1 - v; store it turned so that the picture's
+    // top row lies at the zenith.
+    for (auto& uv : m.texEntries) uv[1] = 1 - uv[1];
     Mesh(std::move(m));
 }
 

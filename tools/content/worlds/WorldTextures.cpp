@@ -287,13 +287,13 @@ bool Tiles(std::vector<uint8_t>& bytes, std::string& error)
 // horizon, the halo of a low moon a quarter of the way round (the +z side of
 // the world; the moon itself is a mesh) and a few lit cloud bands. Below the
 // horizon it is the colour of the world's fog, so the sea's far edge melts
-// into it. The dome shows the picture's last row at its zenith.
+// into it.
 bool SkyHand(std::vector<uint8_t>& bytes, std::string& error)
 {
     constexpr float kMoonU = 0.25f, kMoonV = 0.45f;
     Canvas c(kSize * 2, kSize * 2);
     c.Shade([&](float x, float y, Colour& p) {
-        const float u = x / float(c.Width()), v = 1 - y / float(c.Height());
+        const float u = x / float(c.Width()), v = y / float(c.Height());
         Colour col = Mix(Hex(pal::kNight), Hex(0x0C2E44), Smooth(0.0f, 0.42f, v));
         col = Mix(col, Hex(0x12443E), Smooth(0.34f, 0.5f, v));
         // Angular distance to the moon in degrees.

@@ -115,6 +115,26 @@ void MeshBuilder::Sphere(uint32_t material, Vec3 centre, float radius, int rings
     }
 }
 
+void MeshBuilder::Dome(uint32_t material, Vec3 centre, float radius, float reach, int rings, int segments, bool inward)
+{
+    size_t first = positions_.size();
+    for (int r = 0; r <= rings; ++r) {
+        float phi = reach * float(r) / float(rings);
+        for (int s = 0; s <= segments; ++s) {
+            float theta = 2 * kPi * float(s) / float(segments);
+            Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            Vertex(centre + n * radius, inward ? n * -1.0f : n, float(s) / float(segments), phi / kPi);
+        }
+    }
+    auto at = [&](int r, int s) { return uint16_t(first + size_t(r) * (segments + 1) + s); };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            if (r > 0) Triangle(material, at(r, s), at(r, s + 1), at(r + 1, s + 1));
+            Triangle(material, at(r, s), at(r + 1, s + 1), at(r + 1, s));
+        }
+    }
+}
+
 void MeshBuilder::Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments)
 {
     size_t first = positions_.size();

@@ -215,6 +215,21 @@ void SceneBuilder::SkyDome(const std::string& textureName, float radius)
     Mesh(std::move(m));
 }
 
+void SceneBuilder::SkyDome(const std::string& textureName, float radius, float belowHorizon)
+{
+    MaterialLook s;
+    s.name = "Sky";
+    s.diffuse = Texture(textureName);
+    s.selfIllumination = 1;
+    s.ambient = 0;
+    uint32_t material = Material(s);
+    MeshBuilder dome;
+    const float halfPi = 1.57079633f;
+    dome.Dome(material, {0, 0, 0}, radius, halfPi + belowHorizon, 8, 24, true);
+    zcb::MeshDesc m = dome.Build("SkyBox", NextId());
+    Mesh(std::move(m));
+}
+
 std::vector<uint8_t> SceneBuilder::Write()
 {
     PadLights();

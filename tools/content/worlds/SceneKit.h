@@ -76,6 +76,10 @@ public:
     uint32_t FlareMaterial();
     // A glowing dome around everything, drawn first ("SkyBox").
     void SkyDome(const std::string& textureName, float radius);
+    // The same sky cut off `belowHorizon` radians under the horizon: for a
+    // world whose floor hides the rest, so the sky does not fill the pixels
+    // the floor draws over again.
+    void SkyDome(const std::string& textureName, float radius, float belowHorizon);
 
     std::vector<uint8_t> Write();
 

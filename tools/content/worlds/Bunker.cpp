@@ -13,7 +13,6 @@ namespace worlds {
 
 bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
 {
-    constexpr float kPi = 3.14159265f;
     SceneBuilder b("bunkkeri", 500, 25);
     zcb::SceneDesc& scene = b.Scene();
     scene.main.background[0] = 0.0f, scene.main.background[1] = 0.04f, scene.main.background[2] = 0.1f;

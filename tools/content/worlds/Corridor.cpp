@@ -12,7 +12,6 @@ namespace worlds {
 
 bool MakeCorridor(std::vector<uint8_t>& bytes, std::string&)
 {
-    constexpr float kPi = 3.14159265f;
     SceneBuilder b("kaytava", 600, 25);
     zcb::SceneDesc& scene = b.Scene();
     scene.main.background[0] = 0.50f, scene.main.background[1] = 0.63f, scene.main.background[2] = 0.75f;

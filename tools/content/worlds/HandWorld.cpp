@@ -25,7 +25,6 @@ namespace worlds {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr uint32_t kSkin = 0;
 constexpr float kSea = -300;        // the water level; the forearm rises through it
 constexpr float kSink = 260;        // how far below its place the arm starts

@@ -14,7 +14,6 @@ Vec3 Normalised(Vec3 v)
 }
 
 namespace {
-constexpr float kPi = 3.14159265f;
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 } // namespace
 
@@ -98,20 +97,27 @@ void MeshBuilder::Cylinder(uint32_t material, Vec3 base, float radius, float hei
 
 void MeshBuilder::Sphere(uint32_t material, Vec3 centre, float radius, int rings, int segments, bool inward)
 {
-    size_t first = positions_.size();
+    Dome(material, centre, radius, kPi, rings, segments, inward);
+}
+
+void MeshBuilder::Dome(uint32_t material, Vec3 centre, float radius, float reach, int rings, int segments, bool inward)
+{
+    const size_t first = positions_.size();
     for (int r = 0; r <= rings; ++r) {
-        float phi = kPi * float(r) / float(rings);
+        const float phi = reach * float(r) / float(rings);
         for (int s = 0; s <= segments; ++s) {
-            float theta = 2 * kPi * float(s) / float(segments);
-            Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-            Vertex(centre + n * radius, inward ? n * -1.0f : n, float(s) / float(segments), float(r) / float(rings));
+            const float theta = 2 * kPi * float(s) / float(segments);
+            const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            Vertex(centre + n * radius, inward ? n * -1.0f : n, float(s) / float(segments), phi / kPi);
         }
     }
+    // The rings next to a pole have one triangle per segment, not two.
+    const bool bottomPole = reach >= kPi;
     auto at = [&](int r, int s) { return uint16_t(first + size_t(r) * (segments + 1) + s); };
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
             if (r > 0) Triangle(material, at(r, s), at(r, s + 1), at(r + 1, s + 1));
-            if (r < rings - 1) Triangle(material, at(r, s), at(r + 1, s + 1), at(r + 1, s));
+            if (r < rings - 1 || !bottomPole) Triangle(material, at(r, s), at(r + 1, s + 1), at(r + 1, s));
         }
     }
 }

@@ -16,6 +16,9 @@
 
 namespace worlds {
 
+constexpr float kPi = 3.14159265f;
+constexpr float kHalfPi = kPi / 2;
+
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 };
@@ -39,6 +42,10 @@ public:
     void Cylinder(uint32_t material, Vec3 base, float radius, float height, int sides, float uvScale = 1.0f,
                   bool caps = true);
     void Sphere(uint32_t material, Vec3 centre, float radius, int rings, int segments, bool inward = false);
+    // The cap of a sphere from its top pole down to `reach` radians from it
+    // (pi would be the whole sphere); v runs as on the sphere, 0 at the top
+    // pole to 1 at the bottom one.
+    void Dome(uint32_t material, Vec3 centre, float radius, float reach, int rings, int segments, bool inward = false);
     void Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments);
     // A grid in the xz plane facing +y (or -y when `down`), cells × cells quads.
     void Grid(uint32_t material, Vec3 centre, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,

@@ -14,7 +14,6 @@ namespace worlds {
 
 bool MakeMoelli(std::vector<uint8_t>& bytes, std::string&)
 {
-    constexpr float kPi = 3.14159265f;
     SceneBuilder b("moelli", 600, 25);
     zcb::SceneDesc& scene = b.Scene();
     scene.main.background[0] = 0.80f, scene.main.background[1] = 0.86f, scene.main.background[2] = 0.90f;

@@ -201,7 +201,7 @@ uint32_t SceneBuilder::FlareMaterial()
     return Material(s);
 }
 
-void SceneBuilder::SkyDome(const std::string& textureName, float radius)
+void SceneBuilder::SkyDome(const std::string& textureName, float radius, float belowHorizon)
 {
     MaterialLook s;
     s.name = "Sky";
@@ -209,8 +209,9 @@ void SceneBuilder::SkyDome(const std::string& textureName, float radius)
     s.selfIllumination = 1;
     s.ambient = 0;
     uint32_t material = Material(s);
+    const float reach = std::min(kPi, kPi / 2 + belowHorizon);
     MeshBuilder dome;
-    dome.Sphere(material, {0, 0, 0}, radius, 12, 24, true);
+    dome.Dome(material, {0, 0, 0}, radius, reach, std::max(4, int(std::lround(12 * reach / kPi))), 24, true);
     zcb::MeshDesc m = dome.Build("SkyBox", NextId());
     // The loader turns v into 1 - v; store it turned so that the picture's
     // top row lies at the zenith.

@@ -74,8 +74,12 @@ public:
 
     // The additive material every light flare is drawn with ("Flare").
     uint32_t FlareMaterial();
-    // A glowing dome around everything, drawn first ("SkyBox").
-    void SkyDome(const std::string& textureName, float radius);
+    // A glowing dome around everything, drawn first ("SkyBox"); the
+    // picture's top row is the zenith, its middle row the horizon. A world
+    // whose floor hides the lower half cuts the dome off `belowHorizon`
+    // radians under the horizon, so the sky does not fill pixels the floor
+    // draws over again.
+    void SkyDome(const std::string& textureName, float radius, float belowHorizon = kHalfPi);
 
     std::vector<uint8_t> Write();
 

@@ -432,6 +432,76 @@ bool GoldHand(std::vector<uint8_t>& b, std::string& e)
     return SphereMap(0xFFF4D0, 0x8A6020, 0xFFE890, 0.85f, b, e);
 }
 
+// Physics world (fyssa): a dark laboratory. Its sky fades from near-black to
+// a dark steel horizon that the fog matches; the floor is dark slate tiles;
+// its metal reflects a dim room with a few bright lamps; each lamp leaves a
+// soft pool of light on the floor.
+
+bool SkyLab(std::vector<uint8_t>& b, std::string& e)
+{
+    return SkyGradient(0x010408, 0x1A2A36, 0x0A1218, 0, 16, b, e);
+}
+
+// Slate tiles, eight by eight, each a slightly different dark grey-blue,
+// with fine dark joints.
+bool LabFloor(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        const float tile = kSize / 8.0f;
+        int cx = int(x / tile), cy = int(y / tile);
+        float fx = std::fmod(x, tile), fy = std::fmod(y, tile);
+        float shade = Hash01(cx, cy, 161);
+        float n = FractalNoise(x / 8.0f, y / 8.0f, 4, 162);
+        Colour col = Mix(Hex(0x26323A), Hex(0x3C4A52), 0.3f * shade + 0.5f * n);
+        col = Mix(col, Hex(0x1C2A24), 0.25f * Smooth(0.55f, 0.8f, FractalNoise(x / 50.0f, y / 50.0f, 3, 163)));
+        float joint = std::min(std::min(fx, tile - fx), std::min(fy, tile - fy));
+        col = Mix(Hex(0x10161A), col, Smooth(0.3f, 1.4f, joint));
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// What a steel ball sees in the dark room, as the sphere map a reflection
+// stage reads (up at the top edge, the camera's side in the middle): a dark
+// ceiling with two pale lamps and a small warm one off to the side, a steel
+// horizon and the dim floor below.
+bool ChromeLab(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float u = x / kSize, v = y / kSize;
+        Colour col = Mix(Hex(0x18242E), Hex(0x7090A8), Smooth(0.1f, 0.48f, v));
+        if (v > 0.5f) col = Mix(Hex(0x587080), Hex(0x202A32), Smooth(0.5f, 0.85f, v));
+        col = Mix(col, Hex(0xC0D8E4), Smooth(0.45f, 0.5f, v) * (1 - Smooth(0.5f, 0.53f, v)));
+        struct Lamp {
+            float u, v, size;
+            uint32_t rgb;
+        };
+        const Lamp lamps[] = {{0.34f, 0.2f, 0.07f, 0xFFFFFF}, {0.7f, 0.27f, 0.05f, 0xC0FFC8},
+                              {0.18f, 0.4f, 0.035f, pal::kSodium}};
+        for (const Lamp& l : lamps) {
+            float d = std::sqrt((u - l.u) * (u - l.u) + (v - l.v) * (v - l.v)) / l.size;
+            col = Mix(col, Hex(l.rgb), Clamp01(1.4f - d) + 0.25f * std::exp(-d * d * 0.2f));
+        }
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// The pool of light a lamp leaves on the floor: white, its alpha falling
+// off from the middle and clear at the rim.
+bool Pool(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize, {0, 0, 0, 0});
+    c.Shade([](float x, float y, Colour& p) {
+        float dx = x / kSize - 0.5f, dy = y / kSize - 0.5f;
+        float d = std::sqrt(dx * dx + dy * dy) * 2;
+        p = {1, 1, 1, std::pow(Clamp01(1 - d), 1.6f) * 0.5f};
+    });
+    return Tga(c, bytes, error);
+}
+
 } // namespace
 
 const std::vector<WorldTexture>& WorldTextures()
@@ -448,6 +518,9 @@ const std::vector<WorldTexture>& WorldTextures()
         {"hand_pearl.jpg", PearlHand}, {"hand_env.jpg", GlassMetalHand}, {"hand_gold.jpg", GoldHand},
         {"hand_brush.jpg", BrushHand}, {"hand_moon.jpg", MoonHand},
         {"hand_foam.jpg", FoamHand},
+        // Physics world (fyssa)
+        {"sky_lab.jpg", SkyLab},    {"lab_floor.jpg", LabFloor}, {"chrome_lab.jpg", ChromeLab},
+        {"pool.tga", Pool},
     };
     return textures;
 }

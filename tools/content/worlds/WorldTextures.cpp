@@ -81,21 +81,9 @@ bool SkyDawn(std::vector<uint8_t>& b, std::string& e)
 {
     return SkyGradient(pal::kDeepBlue, pal::kSteelBlue, 0x506070, 0, 11, b, e);
 }
-bool SkyNight(std::vector<uint8_t>& b, std::string& e)
-{
-    return SkyGradient(pal::kNight, 0x1A3050, 0x05080C, 0.002f, 12, b, e);
-}
 bool SkyPale(std::vector<uint8_t>& b, std::string& e)
 {
     return SkyGradient(0xC8D8D0, pal::kPaleGrey, 0xE0F0E8, 0, 13, b, e);
-}
-bool SkyGreen(std::vector<uint8_t>& b, std::string& e)
-{
-    return SkyGradient(0x020A02, 0x204020, 0x0C200C, 0, 14, b, e);
-}
-bool SkySteel(std::vector<uint8_t>& b, std::string& e)
-{
-    return SkyGradient(0x0A1420, 0x50708C, 0x203040, 0, 15, b, e);
 }
 
 // Rough stone, pale grey with green-blue mottling.
@@ -265,34 +253,6 @@ bool Panels(std::vector<uint8_t>& bytes, std::string& error)
     return Jpeg(c, bytes, error);
 }
 
-// Skin, pale with a faint green cast from the world's light.
-bool Skin(std::vector<uint8_t>& bytes, std::string& error)
-{
-    Canvas c(kSize, kSize);
-    c.Shade([](float x, float y, Colour& p) {
-        float n = FractalNoise(x / 12.0f, y / 12.0f, 4, 101);
-        float lines = std::pow(std::fabs(std::sin(y / 5.0f + n * 3)), 12.0f) * 0.2f;
-        p = Mix(Hex(0xE0C8B0), Hex(0xB89880), n * 0.6f + lines);
-    });
-    return Jpeg(c, bytes, error);
-}
-
-// Floor tiles: a soft checker in steel blue and grey.
-bool Tiles(std::vector<uint8_t>& bytes, std::string& error)
-{
-    Canvas c(kSize, kSize);
-    c.Shade([](float x, float y, Colour& p) {
-        int cx = int(x) / 64, cy = int(y) / 64;
-        float n = FractalNoise(x / 30, y / 30, 3, 111);
-        Colour col = ((cx + cy) & 1) ? Hex(0x7890A8) : Hex(0xC8D4DC);
-        col = Mix(col, Hex(0x405060), n * 0.3f);
-        float fx = std::fmod(x, 64.0f), fy = std::fmod(y, 64.0f);
-        if (fx < 2 || fy < 2) col = Hex(0x304050);
-        p = col;
-    });
-    return Jpeg(c, bytes, error);
-}
-
 // The hand (kaesi): its night sky, the moon and its path on the sea, foam,
 // and the surfaces of the hand and its ring.
 
@@ -445,7 +405,7 @@ bool GoldHand(std::vector<uint8_t>& b, std::string& e)
     return SphereMap(0xFFF4D0, 0x8A6020, 0xFFE890, 0.85f, b, e);
 }
 
-// Physics world (fyssa): a dark laboratory. Its sky fades from near-black to
+// The physics world (fyssa): a dark laboratory. Its sky fades from near-black to
 // a dark steel horizon that the fog matches; the floor is dark slate tiles;
 // its metal reflects a dim room with a few bright lamps; each lamp leaves a
 // soft pool of light on the floor.
@@ -515,7 +475,7 @@ bool Pool(std::vector<uint8_t>& bytes, std::string& error)
     return Tga(c, bytes, error);
 }
 
-// The city.
+// The city (kaupunki).
 
 // Ground-floor shops along the avenue, one storey band: u repeats every
 // three shop fronts, v runs from the top of the band to the pavement. Each
@@ -579,21 +539,20 @@ bool CitySky(std::vector<uint8_t>& b, std::string& e)
 const std::vector<WorldTexture>& WorldTextures()
 {
     static const std::vector<WorldTexture> textures = {
-        {"flare.tga", Flare},       {"sky_dawn.jpg", SkyDawn},  {"sky_night.jpg", SkyNight},
-        {"sky_pale.jpg", SkyPale},  {"sky_green.jpg", SkyGreen}, {"sky_steel.jpg", SkySteel},
+        {"flare.tga", Flare},       {"sky_dawn.jpg", SkyDawn},  {"sky_pale.jpg", SkyPale},
         {"stone.jpg", Stone},       {"detail.jpg", Detail},     {"chrome.jpg", Chrome},
         {"facade.jpg", Facade},     {"asphalt.jpg", Asphalt},   {"concrete.jpg", Concrete},
         {"grating.jpg", Grating},   {"grating_mask.tga", GratingMask}, {"glass.tga", Glass},
-        {"panels.jpg", Panels},     {"skin.jpg", Skin},         {"tiles.jpg", Tiles},
+        {"panels.jpg", Panels},
         // The hand (kaesi).
         {"hand_sky.jpg", SkyHand},  {"hand_sea.jpg", SeaHand},  {"hand_glint.jpg", GlintHand},
         {"hand_pearl.jpg", PearlHand}, {"hand_env.jpg", GlassMetalHand}, {"hand_gold.jpg", GoldHand},
         {"hand_brush.jpg", BrushHand}, {"hand_moon.jpg", MoonHand},
         {"hand_foam.jpg", FoamHand},
-        // Physics world (fyssa)
+        // The physics world (fyssa).
         {"sky_lab.jpg", SkyLab},    {"lab_floor.jpg", LabFloor}, {"chrome_lab.jpg", ChromeLab},
         {"pool.tga", Pool},
-        // The city.
+        // The city (kaupunki).
         {"city_shops.jpg", CityShops}, {"city_glow.tga", CityGlow}, {"city_sky.jpg", CitySky},
     };
     return textures;

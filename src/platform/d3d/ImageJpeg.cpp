@@ -4,6 +4,7 @@
 // objects live between the setjmp and the calls that may jump.
 #include "platform/d3d/ImageDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -36,14 +37,16 @@ void OnMessage(j_common_ptr info, int level)
 void OnOutput(j_common_ptr) {}
 
 // Grows the pixel buffer as rows arrive, so a header that lies about the
-// size of a short file costs no more memory than the rows it really holds.
+// size of a short file costs no more memory than the rows it really holds
+// beyond a first block; a picture that fits the first block is sized once.
 void EnsureRows(std::vector<BYTE>& pixels, size_t rowBytes, size_t rows, size_t totalRows)
 {
-    size_t needed = rowBytes * rows;
+    constexpr size_t kFirstBlock = 4u << 20;
+    const size_t needed = rowBytes * rows;
     if (needed > pixels.size()) {
-        size_t grown = pixels.size() * 2;
-        size_t total = rowBytes * totalRows;
-        pixels.resize(grown < needed ? needed : (grown > total ? total : grown));
+        const size_t total = rowBytes * totalRows;
+        const size_t grown = std::max(pixels.size() * 2, kFirstBlock);
+        pixels.resize(std::max(needed, std::min(grown, total)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ImageWriters.h"
 #include "Noise.h"
 #include "Palette.h"
+#include "worlds/MeshBuilder.h"
 
 namespace worlds {
 
@@ -77,10 +78,6 @@ bool SkyGradient(uint32_t zenith, uint32_t horizon, uint32_t below, float stars,
     return Jpeg(c, bytes, error);
 }
 
-bool SkyDawn(std::vector<uint8_t>& b, std::string& e)
-{
-    return SkyGradient(pal::kDeepBlue, pal::kSteelBlue, 0x506070, 0, 11, b, e);
-}
 bool SkyPale(std::vector<uint8_t>& b, std::string& e)
 {
     return SkyGradient(0xC8D8D0, pal::kPaleGrey, 0xE0F0E8, 0, 13, b, e);
@@ -534,12 +531,78 @@ bool CitySky(std::vector<uint8_t>& b, std::string& e)
     return SkyGradient(0x000612, pal::kDeepBlue, pal::kDeepBlue, 0.0015f, 16, b, e);
 }
 
+// The stone ring at dawn (amis).
+
+// Dawn sky: deep blue overhead, pale blue-green at the horizon (the colour of
+// the world's mist), and a warm glow low in the direction the sun rises
+// (azimuth +z, a quarter of the way across the picture) with lit cloud
+// streaks around it.
+constexpr float kAmisSunU = 0.25f;
+bool SkyAmis(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize * 2, kSize * 2);
+    c.Shade([&](float x, float y, Colour& p) {
+        float u = x / float(c.Width()), v = y / float(c.Height());
+        float du = u - kAmisSunU;
+        du -= std::round(du);
+        float elevation = (0.5f - v) * kPi;  // radians above the horizon
+        float dx = du * 2 * kPi * std::cos(elevation), dy = elevation - 0.1f;
+        float d = std::sqrt(dx * dx + dy * dy);
+        float up = Clamp01(v / 0.5f);
+        Colour col = Mix(Hex(0x0A2040), Hex(pal::kSteelBlue), std::pow(up, 1.6f));
+        col = Mix(col, Hex(0x9DB4B8), Smooth(0.32f, 0.5f, v));
+        float streak = Smooth(0.55f, 0.8f, FractalNoise(x / 70.0f, y / 5.0f, 4, 41)) * Smooth(0.25f, 0.44f, v) *
+                       (1 - Smooth(0.47f, 0.5f, v));
+        float warmth = std::exp(-d / 0.45f) * (1 - Smooth(0.5f, 0.56f, v));
+        col = Mix(col, Hex(0xE8F0F0), streak * 0.35f);
+        col = Mix(col, Hex(0xF0B080), Clamp01(warmth * 0.9f + streak * warmth * 0.8f));
+        col = Mix(col, Hex(0xFFF4E0), Clamp01(std::exp(-d / 0.06f) * 1.4f));
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// Short turf: grey-green with darker mossy patches, paler dry grass and
+// worn earth showing through here and there.
+bool GrassAmis(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float patch = FractalNoise(x / 48.0f, y / 48.0f, 4, 51);
+        float blade = FractalNoise(x / 3.0f, y / 9.0f, 2, 52);
+        float earth = Smooth(0.62f, 0.75f, FractalNoise(x / 30.0f, y / 30.0f, 3, 53));
+        Colour col = Mix(Hex(0x3E5A48), Hex(0x8AA58A), patch);
+        col = Mix(col, Hex(0xB0B890), Smooth(0.5f, 0.9f, blade) * 0.35f);
+        p = Mix(col, Hex(0x6A6458), earth * 0.6f);
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// The chrome sphere's view of the dawn: bright sky above, a warm band on the
+// horizon to one side, dark turf below.
+bool ChromeAmis(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kSize, kSize);
+    c.Shade([](float x, float y, Colour& p) {
+        float u = x / kSize, v = y / kSize;
+        Colour sky = Mix(Hex(0xF4FAFF), Hex(0x80A8C8), Smooth(0.0f, 0.48f, v));
+        Colour ground = Mix(Hex(0x40584C), Hex(0x1C2A26), Smooth(0.5f, 1.0f, v));
+        Colour col = v < 0.5f ? sky : ground;
+        float band = std::exp(-std::pow((v - 0.49f) / 0.035f, 2.0f));
+        float side = std::exp(-std::pow((u - 0.7f) / 0.18f, 2.0f));
+        col = Mix(col, Hex(0xFFD0A0), band * (0.35f + 0.65f * side));
+        float dx = u - 0.3f, dy = v - 0.22f;
+        p = Mix(col, Hex(0xFFFFFF), Clamp01(1 - std::sqrt(dx * dx + dy * dy) * 7));
+    });
+    return Jpeg(c, bytes, error);
+}
+
 } // namespace
 
 const std::vector<WorldTexture>& WorldTextures()
 {
     static const std::vector<WorldTexture> textures = {
-        {"flare.tga", Flare},       {"sky_dawn.jpg", SkyDawn},  {"sky_pale.jpg", SkyPale},
+        {"flare.tga", Flare},       {"sky_pale.jpg", SkyPale},
         {"stone.jpg", Stone},       {"detail.jpg", Detail},     {"chrome.jpg", Chrome},
         {"facade.jpg", Facade},     {"asphalt.jpg", Asphalt},   {"concrete.jpg", Concrete},
         {"grating.jpg", Grating},   {"grating_mask.tga", GratingMask}, {"glass.tga", Glass},
@@ -554,6 +617,8 @@ const std::vector<WorldTexture>& WorldTextures()
         {"pool.tga", Pool},
         // The city (kaupunki).
         {"city_shops.jpg", CityShops}, {"city_glow.tga", CityGlow}, {"city_sky.jpg", CitySky},
+        // The stone ring (amis).
+        {"amis_sky.jpg", SkyAmis}, {"amis_grass.jpg", GrassAmis}, {"amis_chrome.jpg", ChromeAmis},
     };
     return textures;
 }

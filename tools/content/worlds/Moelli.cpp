@@ -1,10 +1,14 @@
-// A steel-blue sea of liquid metal under pale haze: the sheet ripples
-// (vertex animation), a great dark ring stands in it and turns, glowing
-// green orbs circle its chrome core, glass blades stand in the swell, and
-// two lamps flare above it. Open and bright between the white flashes
-// around it, with one strong silhouette against the sky.
+// A sea of liquid metal under an open pale sky: the sheet heaves in long
+// swells (vertex animation) that catch the sky and the low sun; a great
+// ring of pale metal with a glowing inner edge stands in it, and green orbs
+// and flaring green lights circle its chrome core; glass blades stand round
+// it in the swell. The camera comes in low over the water towards the ring
+// seen whole against the sun, skims past its rim and swings round behind
+// it, rising until the whole ring lies below in the haze for the fade to
+// white.
 #include "worlds/Worlds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Palette.h"
@@ -12,95 +16,127 @@
 
 namespace worlds {
 
+namespace {
+
+constexpr float kRingRadius = 640;
+constexpr float kRingHeight = 420;  // its centre, and the core's; its foot stands in the sea
+constexpr float kOrbitRadius = 380;
+constexpr float kSeaHalf = 3600;
+
+// 0 before `from`, 1 after `to`, eased between.
+float Ease(float from, float to, float p)
+{
+    float t = std::clamp((p - from) / (to - from), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// Swell from two directions and a ripple spreading from the ring's foot.
+float SwellHeight(float x, float z, float p)
+{
+    const float t = p * 16 * kPi;
+    const float d = std::sqrt(x * x + z * z);
+    return 44 * std::sin((0.8f * x + 0.6f * z) / 190 - t) + 18 * std::sin((-0.5f * x + 0.86f * z) / 120 - 1.3f * t) +
+           14 * std::sin(d / 90 - 1.5f * t) * std::exp(-d / 1200);
+}
+
+} // namespace
+
 bool MakeMoelli(std::vector<uint8_t>& bytes, std::string&)
 {
     SceneBuilder b("moelli", 600, 25);
     zcb::SceneDesc& scene = b.Scene();
-    scene.main.background[0] = 0.80f, scene.main.background[1] = 0.86f, scene.main.background[2] = 0.90f;
-    scene.main.ambient[0] = 0.22f, scene.main.ambient[1] = 0.28f, scene.main.ambient[2] = 0.32f;
+    scene.main.background[0] = 0.93f, scene.main.background[1] = 0.96f, scene.main.background[2] = 0.95f;
+    scene.main.ambient[0] = 0.42f, scene.main.ambient[1] = 0.46f, scene.main.ambient[2] = 0.48f;
 
-    b.SkyDome("sky_pale.jpg", 2800);
-    const uint32_t chromeTex = b.Texture("chrome.jpg");
+    b.SkyDome("moelli_sky.jpg", 3800, 0.6f);
+    const uint32_t metalTex = b.Texture("moelli_metal.jpg");
     const uint32_t glassTex = b.Texture("glass.tga");
-    b.FlareMaterial();
-    const uint32_t sea = b.Material({.name = "Sea", .colour = content::palette::kSteelBlue, .ambient = 0.6f,
-                                     .reflection = chromeTex, .shininess = 0.6f});
+    // Flares drawn translucent in green: added light would vanish in the haze.
+    b.Material({.name = "Flare", .selfIllumination = 1, .opacity = 0.99f, .diffuse = b.Texture("moelli_flare.tga")});
+    const uint32_t sea = b.Material({.name = "Sea", .colour = 0xDCEAEC, .ambient = 0.9f,
+                                     .diffuse = b.Texture("moelli_sea.jpg"), .detail = b.Texture("detail.jpg"),
+                                     .reflection = b.Texture("moelli_sheen.jpg"), .shininess = 0.6f});
     const uint32_t orb = b.Material({.name = "Orb", .colour = content::palette::kPaleGreen, .ambient = 0.6f,
-                                     .selfIllumination = 0.7f, .opacity = 0.7f, .blend = 2});
-    const uint32_t core = b.Material({.name = "Core", .colour = 0xFFFFFF, .reflection = chromeTex});
-    const uint32_t ringMat = b.Material({.name = "Ring", .colour = 0x203848, .ambient = 0.3f, .reflection = chromeTex,
-                                         .shininess = 0.4f});
+                                     .selfIllumination = 0.8f, .opacity = 0.75f, .blend = 2});
+    const uint32_t core = b.Material({.name = "Core", .colour = 0xFFFFFF, .reflection = metalTex});
+    const uint32_t ringMat = b.Material({.name = "Ring", .colour = 0xF4F8F8, .ambient = 0.8f, .selfIllumination = 0.4f,
+                                         .reflection = metalTex, .shininess = 0.5f});
+    const uint32_t edge = b.Material({.name = "Edge", .colour = 0x90FFA8, .selfIllumination = 1});
     const uint32_t glass = b.Material({.name = "Glass", .colour = 0xE0FFE8, .ambient = 0.8f, .diffuse = glassTex});
 
-    // The sheet: a welded grid whose heights follow travelling waves.
+    // The sheet: a welded grid whose heights follow the swell.
     MeshBuilder sheet;
-    sheet.Grid(sea, {0, 0, 0}, 1800, 1800, 36, 36, 6);
+    sheet.Grid(sea, {0, 0, 0}, kSeaHalf, kSeaHalf, 44, 44, 10);
     zcb::MeshDesc seaMesh = sheet.Build("Sea", b.NextId());
-    b.VertexTrack(seaMesh, [](Vec3 r, size_t, float p) {
-        float t = p * 12 * kPi;
-        float d = std::sqrt(r.x * r.x + r.z * r.z);
-        float y = 38 * std::sin(d / 140 - t) * std::exp(-d / 1600) + 22 * std::sin(r.x / 230 + t * 0.7f) * std::cos(r.z / 310 - t * 0.4f);
-        return Vec3{r.x, y, r.z};
-    }, 10);
+    b.VertexTrack(seaMesh, [](Vec3 r, size_t, float p) { return Vec3{r.x, SwellHeight(r.x, r.z, p), r.z}; }, 10);
     b.Mesh(std::move(seaMesh));
 
-    // The hub turns; its tilted child carries the orbs round the core.
+    // The ring stands across the z axis, a thick band of pale metal with a
+    // glowing line along its inner edge; it sways a little about the vertical.
+    MeshBuilder ring;
+    ring.Torus(ringMat, {0, 0, 0}, kRingRadius, 42, 72, 12);
+    ring.Torus(edge, {0, 0, 0}, kRingRadius - 36, 11, 72, 6);
+    ring.Transform(0, [](Vec3 p) { return Vec3{p.x, p.z, p.y}; });
+    const uint32_t ringId = b.AddMesh(ring, "Ring", {0, kRingHeight, 0});
+    b.Track(ringId, [](float p) {
+        return Key({0, kRingHeight, 0}, AxisAngle({0, 1, 0}, 0.25f * std::sin(p * 2 * kPi)));
+    });
+
+    // The core at the ring's centre; the hub turns, its tilted child carries
+    // the orbs round the core; every other orb is a green light and its flare.
     MeshBuilder centre;
-    centre.Sphere(core, {0, 0, 0}, 90, 16, 24);
-    b.AddMesh(centre, "Core", {0, 200, 0});
-    const uint32_t hub = b.Dummy("Hub", {0, 200, 0});
-    b.Track(hub, [](float p) { return Key({0, 200, 0}, AxisAngle({0, 1, 0}, p * 4 * kPi)); });
+    centre.Sphere(core, {0, 0, 0}, 80, 16, 24);
+    b.AddMesh(centre, "Core", {0, kRingHeight, 0});
+    const uint32_t hub = b.Dummy("Hub", {0, kRingHeight, 0});
+    b.Track(hub, [](float p) { return Key({0, kRingHeight, 0}, AxisAngle({0, 1, 0}, p * 4 * kPi)); });
     const uint32_t tilt = b.Dummy("Tilt", {0, 0, 0}, hub);
     b.Track(tilt, [](float p) { return Key({0, 0, 0}, AxisAngle({1, 0, 0}, 0.35f * std::sin(p * 6 * kPi))); });
     for (int i = 0; i < 6; ++i) {
-        float a = 2 * kPi * float(i) / 6;
-        MeshBuilder o;
-        o.Sphere(orb, {0, 0, 0}, 34 + 10 * float(i % 3), 10, 16);
-        b.AddMesh(o, "Orb" + std::to_string(i + 1), {380 * std::cos(a), 40 * std::sin(3 * a), 380 * std::sin(a)}, tilt);
+        const float a = 2 * kPi * float(i) / 6;
+        const Vec3 at{kOrbitRadius * std::cos(a), 40 * std::sin(3 * a), kOrbitRadius * std::sin(a)};
+        if (i % 2 == 0) {
+            b.Light(SceneBuilder::kPoint, at, content::palette::kPaleGreen, 0.5f, 320, 0, true);
+            scene.lights.back().node.parentId = tilt;
+        } else {
+            MeshBuilder o;
+            o.Sphere(orb, {0, 0, 0}, 22 + 6 * float(i % 3), 10, 16);
+            b.AddMesh(o, "Orb" + std::to_string(i + 1), at, tilt);
+        }
     }
 
-    // The ring: a dark band standing on edge around the core, turning slowly
-    // about the vertical, with a thin inner band crossing it.
-    MeshBuilder halo;
-    halo.Torus(ringMat, {0, 0, 0}, 470, 34, 48, 10);
-    halo.Transform(0, [](Vec3 p) { return Vec3{p.x, p.z, p.y}; });
-    const size_t inner = halo.VertexCount();
-    halo.Torus(ringMat, {0, 0, 0}, 400, 12, 40, 6);
-    halo.Transform(inner, [](Vec3 p) { return Vec3{p.y, p.x, p.z}; });
-    const uint32_t haloId = b.AddMesh(halo, "Halo", {0, 300, 0});
-    b.Track(haloId, [](float p) { return Key({0, 300, 0}, AxisAngle({0, 1, 0}, 0.6f + p * 1.5f * kPi)); });
-
-    // Glass blades standing in the swell.
+    // Glass blades standing in the swell on the far side of the ring from
+    // the camera's half turn, so that none stands across its view.
     MeshBuilder blades;
     for (int i = 0; i < 7; ++i) {
-        float a = 2 * kPi * float(i) / 7 + 0.3f, r = 800 + 150 * float(i % 3);
-        size_t from = blades.VertexCount();
-        blades.Panel(glass, {0, 160, 0}, 60, 220);
+        const float a = kHalfPi + 0.45f + (kPi - 1.05f) * float(i) / 6, r = 1000 + 320 * float(i % 3);
+        const size_t from = blades.VertexCount();
+        blades.Panel(glass, {0, 200, 0}, 60, 260);
         blades.Transform(from, [=](Vec3 p) {
-            float s = std::sin(a), c = std::cos(a);
-            return Vec3{p.x * s + r * c, p.y - 40, -p.x * c + r * s};
+            const float s = std::sin(a), c = std::cos(a);
+            return Vec3{p.x * s + r * c, p.y - 60, -p.x * c + r * s};
         });
     }
     b.AddMesh(blades, "Blades");
 
-    // A swoop low over the waves, ending high above the hub.
-    const uint32_t target = b.Dummy("CameraTarget", {0, 150, 0});
-    b.Track(target, [](float p) { return Key({120 * std::sin(p * 2 * kPi), 120 + 60 * p, 0}); });
-    const uint32_t camera = b.Camera(52, 10, 6000, target, "Fog 0xFFCCDCE6", 900, 3600);
+    // Round the ring in half a turn: in low over the far sea towards the ring
+    // and the sun behind it, past the rim at its closest, then up and round
+    // behind it to see it whole.
+    const uint32_t target = b.Dummy("CameraTarget", {0, kRingHeight, 0});
+    b.Track(target, [](float p) { return Key({0, Lerp(kRingHeight, 280, Ease(0.5f, 1, p)), 0}); });
+    const uint32_t camera = b.Camera(55, 10, 8000, target, "Fog 0xFFEEF4F2", 1400, 4400);
     b.Track(camera, [](float p) {
-        float a = 0.4f + p * 1.6f * kPi;
-        float r = 1300 - 300 * std::sin(p * kPi);
-        return Key({r * std::cos(a), 110 + 520 * p * p, r * std::sin(a)});
+        const float a = -kHalfPi + kPi * (0.3f * p + 0.7f * Ease(0, 1, p));
+        const float r = p < 0.5f ? Lerp(2900, 1100, Ease(0, 0.5f, p)) : Lerp(1100, 2500, Ease(0.5f, 1, p));
+        const float y = Lerp(Lerp(60, 150, Ease(0, 0.5f, p)), 1600, Ease(0.45f, 1, p));
+        return Key({r * std::cos(a), y, r * std::sin(a)});
     });
 
-    // A spot from high above on the core, a soft daylight, a green glow in
-    // the core, and a warm and a green lamp flaring above the ring.
-    const uint32_t spotTarget = b.Dummy("SpotTarget", {0, 0, 0});
-    b.Light(SceneBuilder::kSpot, {300, 1200, -200}, 0xFFFFFF, 1.0f, 0, spotTarget, false, 25, 50);
-    b.Light(SceneBuilder::kDirectional, {0, 0, 0}, 0xD0E0F0, 0.6f);
-    b.Light(SceneBuilder::kPoint, {0, 330, 0}, content::palette::kPaleGreen, 0.8f, 900, 0, true);
-    b.Light(SceneBuilder::kPoint, {-560, 820, 120}, content::palette::kSodium, 0.5f, 1400, 0, true);
-    b.Light(SceneBuilder::kPoint, {520, 760, -260}, content::palette::kPaleGreen, 0.5f, 1400, 0, true);
+    // A spot from high above on the core, and a soft daylight.
+    const uint32_t spotTarget = b.Dummy("SpotTarget", {0, kRingHeight, 0});
+    b.Light(SceneBuilder::kSpot, {300, 1600, -200}, 0xFFFFFF, 0.9f, 0, spotTarget, false, 25, 50);
+    b.Light(SceneBuilder::kDirectional, {0, 0, 0}, 0xFFF4E4, 0.7f);
 
     bytes = b.Write();
     return true;

@@ -23,8 +23,6 @@ constexpr float kHorseshoeRadius = 270;
 constexpr float kTrilithonStep = 0.62f;  // radians between trilithons
 constexpr Vec3 kSunward{0, 0, 1};  // the sky picture's glow lies this way
 
-float Ease(float p) { return p * p * (3 - 2 * p); }
-
 Vec3 OnCircle(float radius, float angle) { return {radius * std::cos(angle), 0, radius * std::sin(angle)}; }
 
 // Turns about the vertical axis by `yaw`, then moves to `at`.
@@ -159,7 +157,7 @@ bool MakeAmis(std::vector<uint8_t>& bytes, std::string&)
     // parented to it, turns and opens.
     MeshBuilder ball;
     ball.Sphere(chrome, {0, 0, 0}, 70, 18, 28);
-    auto sphereAt = [](float p) { return Vec3{0, 130 + 340 * Ease(p) + 12 * std::sin(p * 10 * kPi), 0}; };
+    auto sphereAt = [](float p) { return Vec3{0, 130 + 340 * Ease(0, 1, p) + 12 * std::sin(p * 10 * kPi), 0}; };
     const uint32_t sphere = b.AddMesh(ball, "Sphere", sphereAt(0));
     b.Track(sphere, [=](float p) { return Key(sphereAt(p), AxisAngle({0, 1, 0}, p * 2 * kPi)); });
     MeshBuilder rings;
@@ -167,7 +165,7 @@ bool MakeAmis(std::vector<uint8_t>& bytes, std::string&)
     rings.Torus(halo, {0, 0, 0}, 175, 3, 48, 6);
     const uint32_t haloId = b.AddMesh(rings, "Halo", {0, 0, 0}, sphere);
     b.Track(haloId, [](float p) {
-        float open = 0.35f + 0.75f * Ease(std::min(1.0f, p * 1.4f));
+        float open = 0.35f + 0.75f * Ease(0, 1, p * 1.4f);
         return Key({0, 0, 0}, Multiply(AxisAngle({1, 0, 0}, 0.6f - 0.4f * p), AxisAngle({0, 1, 0}, p * 6 * kPi)),
                    {open, open, open});
     });
@@ -175,13 +173,16 @@ bool MakeAmis(std::vector<uint8_t>& bytes, std::string&)
     // The camera starts low among the stones, looking up at the sphere, and
     // spirals out and up to the -z side, where the ring frames the sunrise.
     const uint32_t target = b.Dummy("CameraTarget", {0, 150, 0});
-    b.Track(target, [=](float p) { return Key(sphereAt(p) * (1 - 0.35f * Ease(p)) + kSunward * (260 * Ease(p))); });
+    b.Track(target, [=](float p) {
+        const float e = Ease(0, 1, p);
+        return Key(sphereAt(p) * (1 - 0.35f * e) + kSunward * (260 * e));
+    });
     const uint32_t camera = b.Camera(52, 8, 6000, target, "Fog 0xFF9DB4B8", 700, 3200);
     b.Track(camera, [](float p) {
-        float e = 0.5f * (p + Ease(p));
+        float e = 0.5f * (p + Ease(0, 1, p));
         // Round between the horseshoe and the ring first, then straight out
         // through the gap the fallen stone at -z left, rising as it goes.
-        float a = -kHalfPi - 0.06f - 1.25f * (1 - Ease(std::min(1.0f, e / 0.32f)));
+        float a = -kHalfPi - 0.06f - 1.25f * (1 - Ease(0, 0.32f, e));
         float r = 470 + 1010 * std::pow(e, 1.5f);
         return Key(OnCircle(r, a) + Vec3{0, 35 + 500 * e - 135 * e * e, 0});
     });
@@ -192,7 +193,7 @@ bool MakeAmis(std::vector<uint8_t>& bytes, std::string&)
     const uint32_t centre = b.Dummy("LightTarget", {0, 0, 0});
     b.Light(SceneBuilder::kDirectional, kSunward * 2000 + Vec3{0, 260, 0}, 0xFFC898, 1.1f, 0, centre);
     const uint32_t sun = b.Light(SceneBuilder::kPoint, kSunward * 1000, 0xFFE0B0, 0.5f, 2000, 0, true);
-    b.Track(sun, [](float p) { return Key(kSunward * 1000 + Vec3{0, 150 + 500 * Ease(p), 0}); });
+    b.Track(sun, [](float p) { return Key(kSunward * 1000 + Vec3{0, 150 + 500 * Ease(0, 1, p), 0}); });
     b.Light(SceneBuilder::kDirectional, kSunward * -2000 + Vec3{0, 1400, 0}, content::palette::kSteelBlue, 0.4f, 0,
             centre);
     const uint32_t glow = b.Light(SceneBuilder::kPoint, sphereAt(0), 0xC8E0D8, 0.3f, 600);

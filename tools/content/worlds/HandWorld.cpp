@@ -64,12 +64,6 @@ std::vector<Bone> Skeleton()
     return bones;
 }
 
-float Ease(float from, float to, float x)
-{
-    const float t = std::fmin(1.0f, std::fmax(0.0f, (x - from) / (to - from)));
-    return t * t * (3 - 2 * t);
-}
-
 // The section's beats as progress p: the arm rises and turns over the first
 // third while the fingers unfurl, the fingers ripple, close slowly into a
 // fist from 0.58, hold it, and spring wide open by 0.9 for the last second.

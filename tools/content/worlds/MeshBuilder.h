@@ -6,6 +6,7 @@
 // unless the caller sets it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,13 @@ inline Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 Vec3 Cross(Vec3 a, Vec3 b);
 Vec3 Normalised(Vec3 v);
 float Length(Vec3 v);
+
+// 0 up to `from`, 1 from `to` on, a smooth S-curve between (either order).
+inline float Ease(float from, float to, float x)
+{
+    const float t = std::clamp((x - from) / (to - from), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
 
 class MeshBuilder {
 public:

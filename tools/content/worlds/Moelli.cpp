@@ -23,13 +23,6 @@ constexpr float kRingHeight = 420;  // its centre, and the core's; its foot stan
 constexpr float kOrbitRadius = 380;
 constexpr float kSeaHalf = 3600;
 
-// 0 before `from`, 1 after `to`, eased between.
-float Ease(float from, float to, float p)
-{
-    float t = std::clamp((p - from) / (to - from), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Swell from two directions and a ripple spreading from the ring's foot.

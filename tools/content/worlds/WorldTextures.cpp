@@ -24,11 +24,6 @@ namespace {
 constexpr int kSize = 256;
 
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-float Smooth(float a, float b, float x)
-{
-    float t = Clamp01((x - a) / (b - a));
-    return t * t * (3 - 2 * t);
-}
 
 bool Jpeg(const Canvas& c, std::vector<uint8_t>& bytes, std::string& error)
 {
@@ -69,9 +64,9 @@ bool SkyGradient(uint32_t zenith, uint32_t horizon, uint32_t below, float stars,
         float v = y / float(c.Height());
         float up = Clamp01(v / 0.5f);
         Colour col = Mix(Hex(zenith), Hex(horizon), std::pow(up, 3.0f));
-        if (v > 0.5f) col = Mix(Hex(horizon), Hex(below), Smooth(0.5f, 0.6f, v));
+        if (v > 0.5f) col = Mix(Hex(horizon), Hex(below), Ease(0.5f, 0.6f, v));
         float cloud = FractalNoise(x / 90.0f, y / 20.0f, 4, seed);
-        col = Mix(col, Hex(horizon), Smooth(0.55f, 0.8f, cloud) * 0.35f * Smooth(0.1f, 0.45f, v));
+        col = Mix(col, Hex(horizon), Ease(0.55f, 0.8f, cloud) * 0.35f * Ease(0.1f, 0.45f, v));
         if (stars > 0 && v < 0.45f && Hash01(int(x), int(y), seed + 7) > 1 - stars) col = Mix(col, Hex(0xFFFFFF), 0.8f);
         p = col;
     });
@@ -110,10 +105,10 @@ bool Chrome(std::vector<uint8_t>& bytes, std::string& error)
     Canvas c(kSize, kSize);
     c.Shade([](float x, float y, Colour& p) {
         float v = y / kSize;
-        Colour sky = Mix(Hex(0xF0F8FF), Hex(pal::kSteelBlue), Smooth(0.0f, 0.5f, v));
-        Colour ground = Mix(Hex(0x7A8A90), Hex(0x3A484C), Smooth(0.5f, 1.0f, v));
+        Colour sky = Mix(Hex(0xF0F8FF), Hex(pal::kSteelBlue), Ease(0.0f, 0.5f, v));
+        Colour ground = Mix(Hex(0x7A8A90), Hex(0x3A484C), Ease(0.5f, 1.0f, v));
         Colour col = v < 0.5f ? sky : ground;
-        col = Mix(col, Hex(0x405060), Smooth(0.47f, 0.5f, v) * (1 - Smooth(0.5f, 0.53f, v)));
+        col = Mix(col, Hex(0x405060), Ease(0.47f, 0.5f, v) * (1 - Ease(0.5f, 0.53f, v)));
         float dx = x / kSize - 0.3f, dy = v - 0.25f;
         col = Mix(col, Hex(0xFFFFFF), Clamp01(1 - std::sqrt(dx * dx + dy * dy) * 8));
         p = col;
@@ -141,10 +136,10 @@ bool Facade(std::vector<uint8_t>& bytes, std::string& error)
             const bool lit = Hash01(cx, cy, 43) < (office ? 0.9f : 0.35f);
             if (lit) {
                 Colour light = office ? Hex(0xD0E4FF) : Hash01(cx, cy, 44) > 0.4f ? Hex(0xFFC070) : Hex(0xFFE6C0);
-                float level = (0.55f + 0.45f * Hash01(cx, cy, 45)) * (0.75f + 0.25f * Smooth(0.8f, 0.2f, fy));
+                float level = (0.55f + 0.45f * Hash01(cx, cy, 45)) * (0.75f + 0.25f * Ease(0.8f, 0.2f, fy));
                 col = Mix(Hex(0x101820), light, level);
             } else {
-                col = Mix(Hex(0x1A2A40), Hex(0x080E18), Smooth(0.14f, 0.8f, fy));
+                col = Mix(Hex(0x1A2A40), Hex(0x080E18), Ease(0.14f, 0.8f, fy));
             }
         }
         p = col;
@@ -179,7 +174,7 @@ bool Concrete(std::vector<uint8_t>& bytes, std::string& error)
     Canvas c(kSize, kSize);
     c.Shade([](float x, float y, Colour& p) {
         float n = FractalNoise(x / 24.0f, y / 24.0f, 5, 61);
-        float stain = Smooth(0.5f, 0.8f, FractalNoise(x / 70.0f, y / 140.0f, 3, 62));
+        float stain = Ease(0.5f, 0.8f, FractalNoise(x / 70.0f, y / 140.0f, 3, 62));
         Colour col = Mix(Hex(0x5A6068), Hex(0x9AA0A4), n);
         col = Mix(col, Hex(0x283830), stain * 0.5f);
         // Formwork joints.
@@ -220,7 +215,7 @@ bool Glass(std::vector<uint8_t>& bytes, std::string& error)
     c.Shade([](float x, float y, Colour& p) {
         float streak = FractalNoise(x / 8.0f, y / 120.0f, 3, 81);
         float u = x / kSize, v = y / kSize;
-        float rim = std::max(Smooth(0.9f, 0.98f, std::max(u, 1 - u)), Smooth(0.9f, 0.98f, std::max(v, 1 - v)));
+        float rim = std::max(Ease(0.9f, 0.98f, std::max(u, 1 - u)), Ease(0.9f, 0.98f, std::max(v, 1 - v)));
         Colour col = Mix(Hex(pal::kGreen), Hex(pal::kPaleGreen), streak);
         col.a = Clamp01(0.25f + 0.35f * streak + rim);
         p = Mix(col, Colour{0.9f, 1.0f, 0.9f, col.a}, rim);
@@ -259,8 +254,8 @@ bool SkyHand(std::vector<uint8_t>& bytes, std::string& error)
     Canvas c(kSize * 2, kSize * 2);
     c.Shade([&](float x, float y, Colour& p) {
         const float u = x / float(c.Width()), v = y / float(c.Height());
-        Colour col = Mix(Hex(pal::kNight), Hex(0x0C2E44), Smooth(0.0f, 0.42f, v));
-        col = Mix(col, Hex(0x12443E), Smooth(0.34f, 0.5f, v));
+        Colour col = Mix(Hex(pal::kNight), Hex(0x0C2E44), Ease(0.0f, 0.42f, v));
+        col = Mix(col, Hex(0x12443E), Ease(0.34f, 0.5f, v));
         // Angular distance to the moon in degrees.
         float du = u - kMoonU;
         du -= std::round(du);
@@ -269,10 +264,10 @@ bool SkyHand(std::vector<uint8_t>& bytes, std::string& error)
         const float halo = std::exp(-d / 9.0f) * 0.55f + std::exp(-d / 40.0f) * 0.25f;
         col = Mix(col, Hex(0x9CD8C4), Clamp01(halo));
         float cloud = FractalNoise(x / 70.0f, y / 9.0f, 4, 141);
-        float band = Smooth(0.55f, 0.8f, cloud) * Smooth(0.2f, 0.4f, v) * (1 - Smooth(0.47f, 0.5f, v));
+        float band = Ease(0.55f, 0.8f, cloud) * Ease(0.2f, 0.4f, v) * (1 - Ease(0.47f, 0.5f, v));
         col = Mix(col, Hex(0x3A7068), band * (0.25f + 0.75f * Clamp01(halo * 3)));
         if (v < 0.4f && Hash01(int(x), int(y), 142) > 0.9975f) col = Mix(col, Hex(0xE8F8FF), 0.85f * (1 - halo));
-        if (v > 0.5f) col = Mix(Hex(0x12443E), Hex(0x0A2A26), Smooth(0.5f, 0.53f, v));
+        if (v > 0.5f) col = Mix(Hex(0x12443E), Hex(0x0A2A26), Ease(0.5f, 0.53f, v));
         p = col;
     });
     return Jpeg(c, bytes, error);
@@ -286,10 +281,10 @@ bool MoonHand(std::vector<uint8_t>& bytes, std::string& error)
     c.Shade([](float x, float y, Colour& p) {
         const float dx = x / kSize - 0.5f, dy = y / kSize - 0.5f;
         const float d = std::sqrt(dx * dx + dy * dy) * 2;
-        const float mare = Smooth(0.45f, 0.75f, FractalNoise(x / 40.0f, y / 40.0f, 4, 191));
+        const float mare = Ease(0.45f, 0.75f, FractalNoise(x / 40.0f, y / 40.0f, 4, 191));
         const Colour disc = Mix(Hex(0xF0FFF4), Hex(0xA8C4B8), mare * 0.7f);
         const float glow = 0.35f * std::pow(Clamp01(1 - d), 2.0f);
-        p = Mix(Mix(Hex(0x000000), Hex(0x9CD8C4), glow), disc, 1 - Smooth(0.44f, 0.47f, d));
+        p = Mix(Mix(Hex(0x000000), Hex(0x9CD8C4), glow), disc, 1 - Ease(0.44f, 0.47f, d));
     });
     return Jpeg(c, bytes, error);
 }
@@ -304,7 +299,7 @@ bool FoamHand(std::vector<uint8_t>& bytes, std::string& error)
         const float d = std::sqrt(dx * dx + dy * dy) * 2;
         const float a = std::atan2(dy, dx);
         const float broken = FractalNoise(std::cos(a) * 4 + 8, std::sin(a) * 4 + d * 10, 3, 201);
-        const float band = Smooth(0.3f, 0.42f, d) * (1 - Smooth(0.5f, 0.95f, d));
+        const float band = Ease(0.3f, 0.42f, d) * (1 - Ease(0.5f, 0.95f, d));
         const float rings = 0.5f + 0.5f * std::sin(d * 40);
         p = Mix(Hex(0x000000), Hex(0xB8F0D8), Clamp01(band * (0.3f + 0.7f * broken) * (0.6f + 0.4f * rings)));
     });
@@ -317,7 +312,7 @@ bool SeaHand(std::vector<uint8_t>& bytes, std::string& error)
     Canvas c(kSize, kSize);
     c.Shade([](float x, float y, Colour& p) {
         float swell = FractalNoise(x / 48.0f, y / 10.0f, 4, 151);
-        float ripple = Smooth(0.62f, 0.8f, FractalNoise(x / 14.0f, y / 4.0f, 3, 152));
+        float ripple = Ease(0.62f, 0.8f, FractalNoise(x / 14.0f, y / 4.0f, 3, 152));
         Colour col = Mix(Hex(0x06221E), Hex(0x14463C), swell);
         p = Mix(col, Hex(0x3C8070), ripple * 0.6f);
     });
@@ -332,8 +327,8 @@ bool GlintHand(std::vector<uint8_t>& bytes, std::string& error)
     c.Shade([](float x, float y, Colour& p) {
         const float u = x / kSize - 0.5f, v = y / kSize;
         const float column = std::exp(-std::pow(u / 0.2f, 2.0f));
-        const float dashes = Smooth(0.45f, 0.85f, FractalNoise(x / 10.0f, y / 2.5f, 3, 161));
-        const float ends = Smooth(0.0f, 0.25f, v) * (1 - Smooth(0.8f, 1.0f, v));
+        const float dashes = Ease(0.45f, 0.85f, FractalNoise(x / 10.0f, y / 2.5f, 3, 161));
+        const float ends = Ease(0.0f, 0.25f, v) * (1 - Ease(0.8f, 1.0f, v));
         const float g = Clamp01(column * ends * (0.15f + 0.85f * dashes));
         p = Mix(Hex(0x000000), Hex(0xD8FFE8), g);
     });
@@ -376,13 +371,13 @@ bool SphereMap(uint32_t sky, uint32_t sea, uint32_t rim, float centre, std::vect
     c.Shade([&](float x, float y, Colour& p) {
         const float nx = (x / kSize - 0.5f) / 0.4f, ny = (0.5f - y / kSize) / 0.4f;
         const float r = std::min(1.0f, std::sqrt(nx * nx + ny * ny));
-        Colour col = Mix(Hex(sea), Hex(sky), Smooth(-0.35f, 0.15f, ny));
+        Colour col = Mix(Hex(sea), Hex(sky), Ease(-0.35f, 0.15f, ny));
         col = Mix(col, Hex(0x000000), (1 - centre) * (1 - r * r));
         const float hx = nx + 0.38f, hy = ny - 0.42f;
-        col = Mix(col, Hex(0xFFFFFF), 1 - Smooth(0.08f, 0.24f, std::sqrt(hx * hx + hy * hy)));
-        const float strip = (1 - Smooth(0.05f, 0.12f, std::fabs(nx - 0.55f))) * Smooth(-0.4f, 0.2f, ny);
+        col = Mix(col, Hex(0xFFFFFF), 1 - Ease(0.08f, 0.24f, std::sqrt(hx * hx + hy * hy)));
+        const float strip = (1 - Ease(0.05f, 0.12f, std::fabs(nx - 0.55f))) * Ease(-0.4f, 0.2f, ny);
         col = Mix(col, Hex(0xFFFFFF), strip * 0.8f);
-        col = Mix(col, Hex(rim), Smooth(0.72f, 0.95f, r));
+        col = Mix(col, Hex(rim), Ease(0.72f, 0.95f, r));
         p = col;
     });
     return Jpeg(c, bytes, error);
@@ -419,9 +414,9 @@ bool LabFloor(std::vector<uint8_t>& bytes, std::string& error)
         float shade = Hash01(cx, cy, 161);
         float n = FractalNoise(x / 8.0f, y / 8.0f, 4, 162);
         Colour col = Mix(Hex(0x26323A), Hex(0x3C4A52), 0.3f * shade + 0.5f * n);
-        col = Mix(col, Hex(0x1C2A24), 0.25f * Smooth(0.55f, 0.8f, FractalNoise(x / 50.0f, y / 50.0f, 3, 163)));
+        col = Mix(col, Hex(0x1C2A24), 0.25f * Ease(0.55f, 0.8f, FractalNoise(x / 50.0f, y / 50.0f, 3, 163)));
         float joint = std::min(std::min(fx, tile - fx), std::min(fy, tile - fy));
-        col = Mix(Hex(0x10161A), col, Smooth(0.3f, 1.4f, joint));
+        col = Mix(Hex(0x10161A), col, Ease(0.3f, 1.4f, joint));
         p = col;
     });
     return Jpeg(c, bytes, error);
@@ -436,9 +431,9 @@ bool ChromeLab(std::vector<uint8_t>& bytes, std::string& error)
     Canvas c(kSize, kSize);
     c.Shade([](float x, float y, Colour& p) {
         float u = x / kSize, v = y / kSize;
-        Colour col = Mix(Hex(0x18242E), Hex(0x7090A8), Smooth(0.1f, 0.48f, v));
-        if (v > 0.5f) col = Mix(Hex(0x587080), Hex(0x202A32), Smooth(0.5f, 0.85f, v));
-        col = Mix(col, Hex(0xC0D8E4), Smooth(0.45f, 0.5f, v) * (1 - Smooth(0.5f, 0.53f, v)));
+        Colour col = Mix(Hex(0x18242E), Hex(0x7090A8), Ease(0.1f, 0.48f, v));
+        if (v > 0.5f) col = Mix(Hex(0x587080), Hex(0x202A32), Ease(0.5f, 0.85f, v));
+        col = Mix(col, Hex(0xC0D8E4), Ease(0.45f, 0.5f, v) * (1 - Ease(0.5f, 0.53f, v)));
         struct Lamp {
             float u, v, size;
             uint32_t rgb;
@@ -491,7 +486,7 @@ bool CityShops(std::vector<uint8_t>& bytes, std::string& error)
         } else if (!pillar && fy > 0.36f && fy < 0.96f) {
             if (Hash01(shop, 1, 124) > 0.25f) {
                 Colour light = Hash01(shop, 2, 125) > 0.5f ? Hex(0xFFE0A8) : Hex(0xE0ECFF);
-                col = Mix(light, Hex(0x604830), Smooth(0.4f, 1.0f, fy) * 0.6f + 0.1f * n);
+                col = Mix(light, Hex(0x604830), Ease(0.4f, 1.0f, fy) * 0.6f + 0.1f * n);
                 if (std::fabs(fx - 0.5f) < 0.015f) col = Hex(0x181C20);  // door frame
             } else {
                 float rib = std::fmod(y, 6.0f) < 1.5f ? 0.4f : 1.0f;  // closed: a shutter
@@ -514,7 +509,7 @@ bool CityGlow(std::vector<uint8_t>& bytes, std::string& error)
         float d = std::sqrt(dx * dx + dy * dy);
         float core = std::exp(-std::pow(d / 0.12f, 2.0f));
         float halo = 0.6f * std::exp(-std::pow(d / 0.25f, 2.0f));
-        p = {1, 1, 1, Clamp01(core + halo) * Smooth(0.5f, 0.4f, d)};
+        p = {1, 1, 1, Clamp01(core + halo) * Ease(0.5f, 0.4f, d)};
     });
     return Tga(c, bytes, error);
 }
@@ -545,10 +540,10 @@ bool SkyAmis(std::vector<uint8_t>& bytes, std::string& error)
         float d = std::sqrt(dx * dx + dy * dy);
         float up = Clamp01(v / 0.5f);
         Colour col = Mix(Hex(0x0A2040), Hex(pal::kSteelBlue), std::pow(up, 1.6f));
-        col = Mix(col, Hex(0x9DB4B8), Smooth(0.32f, 0.5f, v));
-        float streak = Smooth(0.55f, 0.8f, FractalNoise(x / 70.0f, y / 5.0f, 4, 41)) * Smooth(0.25f, 0.44f, v) *
-                       (1 - Smooth(0.47f, 0.5f, v));
-        float warmth = std::exp(-d / 0.45f) * (1 - Smooth(0.5f, 0.56f, v));
+        col = Mix(col, Hex(0x9DB4B8), Ease(0.32f, 0.5f, v));
+        float streak = Ease(0.55f, 0.8f, FractalNoise(x / 70.0f, y / 5.0f, 4, 41)) * Ease(0.25f, 0.44f, v) *
+                       (1 - Ease(0.47f, 0.5f, v));
+        float warmth = std::exp(-d / 0.45f) * (1 - Ease(0.5f, 0.56f, v));
         col = Mix(col, Hex(0xE8F0F0), streak * 0.35f);
         col = Mix(col, Hex(0xF0B080), Clamp01(warmth * 0.9f + streak * warmth * 0.8f));
         col = Mix(col, Hex(0xFFF4E0), Clamp01(std::exp(-d / 0.06f) * 1.4f));
@@ -565,9 +560,9 @@ bool GrassAmis(std::vector<uint8_t>& bytes, std::string& error)
     c.Shade([](float x, float y, Colour& p) {
         float patch = FractalNoise(x / 48.0f, y / 48.0f, 4, 51);
         float blade = FractalNoise(x / 3.0f, y / 9.0f, 2, 52);
-        float earth = Smooth(0.62f, 0.75f, FractalNoise(x / 30.0f, y / 30.0f, 3, 53));
+        float earth = Ease(0.62f, 0.75f, FractalNoise(x / 30.0f, y / 30.0f, 3, 53));
         Colour col = Mix(Hex(0x3E5A48), Hex(0x8AA58A), patch);
-        col = Mix(col, Hex(0xB0B890), Smooth(0.5f, 0.9f, blade) * 0.35f);
+        col = Mix(col, Hex(0xB0B890), Ease(0.5f, 0.9f, blade) * 0.35f);
         p = Mix(col, Hex(0x6A6458), earth * 0.6f);
     });
     return Jpeg(c, bytes, error);
@@ -580,8 +575,8 @@ bool ChromeAmis(std::vector<uint8_t>& bytes, std::string& error)
     Canvas c(kSize, kSize);
     c.Shade([](float x, float y, Colour& p) {
         float u = x / kSize, v = y / kSize;
-        Colour sky = Mix(Hex(0xF4FAFF), Hex(0x80A8C8), Smooth(0.0f, 0.48f, v));
-        Colour ground = Mix(Hex(0x40584C), Hex(0x1C2A26), Smooth(0.5f, 1.0f, v));
+        Colour sky = Mix(Hex(0xF4FAFF), Hex(0x80A8C8), Ease(0.0f, 0.48f, v));
+        Colour ground = Mix(Hex(0x40584C), Hex(0x1C2A26), Ease(0.5f, 1.0f, v));
         Colour col = v < 0.5f ? sky : ground;
         float band = std::exp(-std::pow((v - 0.49f) / 0.035f, 2.0f));
         float side = std::exp(-std::pow((u - 0.7f) / 0.18f, 2.0f));
@@ -613,16 +608,16 @@ bool MoelliSky(std::vector<uint8_t>& bytes, std::string& error)
     c.Shade([&](float x, float y, Colour& p) {
         const float u = x / width, v = y / float(c.Height());
         Colour col = Mix(Hex(0x9CBCC8), Hex(0xEEF4F2), std::pow(Clamp01(v / 0.5f), 1.6f));
-        if (v > 0.5f) col = Mix(Hex(0xEEF4F2), Hex(0xD4E2E2), Smooth(0.5f, 0.6f, v));
+        if (v > 0.5f) col = Mix(Hex(0xEEF4F2), Hex(0xD4E2E2), Ease(0.5f, 0.6f, v));
         float du = std::fabs(u - kSunU);
         du = std::min(du, 1 - du);
         const float dv = v - kSunV;
         const float glow = std::exp(-(du * du) / 0.012f - (dv * dv) / 0.02f);
         const float sun = std::exp(-(du * du) / 0.0004f - (dv * dv) / 0.0008f);
         col = Mix(col, Hex(0xFFF6E0), Clamp01(glow * 0.7f + sun));
-        const float cloud = Smooth(0.5f, 0.75f, WrappedNoise(x, y, width, 110.0f, 14.0f, 5, 201));
-        const float band = Smooth(0.12f, 0.35f, v) * (1 - Smooth(0.46f, 0.5f, v));
-        col = Mix(col, Mix(Hex(0xFFFFFF), Hex(0xD8E2E6), Smooth(0.6f, 0.9f, cloud)), cloud * band * 0.75f);
+        const float cloud = Ease(0.5f, 0.75f, WrappedNoise(x, y, width, 110.0f, 14.0f, 5, 201));
+        const float band = Ease(0.12f, 0.35f, v) * (1 - Ease(0.46f, 0.5f, v));
+        col = Mix(col, Mix(Hex(0xFFFFFF), Hex(0xD8E2E6), Ease(0.6f, 0.9f, cloud)), cloud * band * 0.75f);
         p = col;
     });
     return Jpeg(c, bytes, error);
@@ -641,7 +636,7 @@ bool MoelliFlare(std::vector<uint8_t>& bytes, std::string& error)
     c.Shade([](float x, float y, Colour& p) {
         const float dx = x / kSize - 0.5f, dy = y / kSize - 0.5f;
         const float d = std::sqrt(dx * dx + dy * dy) * 2;
-        const float core = std::pow(Clamp01(1 - d), 4.0f), glow = Smooth(1.0f, 0.3f, d);
+        const float core = std::pow(Clamp01(1 - d), 4.0f), glow = Ease(1.0f, 0.3f, d);
         const Colour tint = Mix(Hex(0x30D050), Hex(0xA0FFB0), Clamp01(core * 2.5f));
         p = {tint.r, tint.g, tint.b, Clamp01(glow * 0.85f + core)};
     });
@@ -657,9 +652,9 @@ bool MoelliSeaSheen(std::vector<uint8_t>& bytes, std::string& error)
     Canvas c(kSize, kSize);
     c.Shade([](float x, float y, Colour& p) {
         const float ny = (0.5f - y / kSize) / 0.4f;
-        Colour col = Mix(Hex(0x8CA4B0), Hex(0xF0F6F6), Smooth(0.7f, 1.0f, ny));
-        const float band = Smooth(0.9f, 0.96f, ny) * (1 - Smooth(0.995f, 1.0f, ny));
-        const float sparkle = Smooth(0.6f, 0.72f, FractalNoise(x / 4.0f, y / 1.5f, 3, 221));
+        Colour col = Mix(Hex(0x8CA4B0), Hex(0xF0F6F6), Ease(0.7f, 1.0f, ny));
+        const float band = Ease(0.9f, 0.96f, ny) * (1 - Ease(0.995f, 1.0f, ny));
+        const float sparkle = Ease(0.6f, 0.72f, FractalNoise(x / 4.0f, y / 1.5f, 3, 221));
         p = Mix(col, Hex(0xFFFFFF), band * sparkle);
     });
     return Jpeg(c, bytes, error);
@@ -681,7 +676,7 @@ bool MoelliSea(std::vector<uint8_t>& bytes, std::string& error)
     Canvas c(kSize, kSize);
     c.Shade([](float x, float y, Colour& p) {
         const float swell = TiledNoise(x, y, 64.0f, 14.0f, 4, 211);
-        const float crest = Smooth(0.6f, 0.8f, TiledNoise(x, y, 18.0f, 5.0f, 3, 212));
+        const float crest = Ease(0.6f, 0.8f, TiledNoise(x, y, 18.0f, 5.0f, 3, 212));
         p = Mix(Mix(Hex(0xA8C0C6), Hex(0xE0ECEC), swell), Hex(0xFFFFFF), crest * 0.5f);
     });
     return Jpeg(c, bytes, error);

@@ -2,6 +2,7 @@
 // textures, fits the budget and draws.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -190,6 +191,38 @@ TEST_F(Worlds, TogetherTheyUseEveryFeature)
                                 "hierarchy", "track", "skin", "rigid skin", "vertex animation", "dummy"}) {
         EXPECT_TRUE(used.count(feature)) << feature;
     }
+}
+
+// A sky picture's top row lies at the zenith and its middle row near the
+// horizon, after the loader turns v over.
+TEST_F(Worlds, SkyPicturesStandUpright)
+{
+    int skies = 0;
+    for (const auto& [name, bytes] : *entries_) {
+        if (!IsScene(name)) continue;
+        SCOPED_TRACE(name);
+        std::string error;
+        auto l = Load(*image_, bytes, error);
+        ASSERT_TRUE(l) << error;
+        const TObject* sky = l->world->skyBox.get();
+        if (!sky) continue;
+        ++skies;
+        ASSERT_NE(sky->vertexBuffer, nullptr);
+        BYTE* data = nullptr;
+        ASSERT_TRUE(SUCCEEDED(sky->vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY)));
+        const auto* v = reinterpret_cast<const MeshVertex*>(data);
+        float top = -1e30f, topV = 0, horizonV = 0, horizonY = 1e30f;
+        for (uint32_t i = 0; i < sky->vertexCount; ++i) {
+            const D3DXVECTOR3& p = v[i].position;
+            const float up = p.y / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            if (up > top) top = up, topV = v[i].v;
+            if (std::fabs(up) < horizonY) horizonY = std::fabs(up), horizonV = v[i].v;
+        }
+        sky->vertexBuffer->Unlock();
+        EXPECT_NEAR(topV, 0.0f, 1e-4f);
+        EXPECT_NEAR(horizonV, 0.5f, 0.05f);
+    }
+    EXPECT_GT(skies, 0);
 }
 
 // The hand's 22 bones are driven by its motion chunk: its fingertips move.

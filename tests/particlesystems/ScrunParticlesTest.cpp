@@ -85,8 +85,10 @@ TEST(ScrunParticles, PrintsTheResultLineThenEachParticle)
 
 TEST(ScrunParticles, RefusesABadCapacity)
 {
-    for (const std::string& args : std::vector<std::string>{"--particles", "--particles -1 " + kProgram, "--particles 307201 " + kProgram,
-                                   "--particles many " + kProgram, "--particles 5"}) {
+    const std::vector<std::string> refused = {"--particles", "--particles -1 " + kProgram,
+                                              "--particles 307201 " + kProgram, "--particles many " + kProgram,
+                                              "--particles 5"};
+    for (const std::string& args : refused) {
         SCOPED_TRACE(args);
         const Output run = Scrun(args);
         EXPECT_EQ(run.status, 2);

@@ -32,13 +32,6 @@ const char kEmitAtEmitter[] = R"(
 	retn
 )";
 
-const char kRunaway[] = R"(
-.public shader
-	proc
-l.1
-	jump 1
-)";
-
 struct DeviceRelease {
     void operator()(IDirect3DDevice8* d) const { d->Release(); }
 };

@@ -16,6 +16,14 @@
 
 namespace particlesystemstest {
 
+// A particle script whose "shader" never returns.
+constexpr char kRunaway[] = R"(
+.public shader
+	proc
+l.1
+	jump 1
+)";
+
 // Assembles `text`; fails the current test with the messages when it does not assemble.
 inline std::vector<uint8_t> Assemble(const std::string& text)
 {

@@ -54,14 +54,6 @@ const char kNoShader[] = R"(
 	retn
 )";
 
-// "shader" never returns.
-const char kRunaway[] = R"(
-.public shader
-	proc
-l.1
-	jump 1
-)";
-
 // "shader" ends the script with exit.
 const char kQuitter[] = R"(
 .public shader

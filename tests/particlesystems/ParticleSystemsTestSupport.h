@@ -5,6 +5,8 @@
 #include "particlesystems/ParticleNatives.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "script/compiler/AssemblerSource.h"
+#include "script/runtime/MemoryFileStore.h"
+#include "script/runtime/TScriptHost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace particlesystemstest {
@@ -38,6 +41,52 @@ inline std::vector<uint8_t> Assemble(const std::string& text)
     }
     return image;
 }
+
+// Stands in for the script compiler, which these tests do not need: it
+// keeps the source it is given and writes, as the compiled image, the image
+// of the first entry whose text occurs in the source; no entry matching is a
+// failed compile (no image).
+struct StandInCompiler {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> images;
+    std::string source;
+
+    static StandInCompiler& Instance()
+    {
+        static StandInCompiler compiler;
+        return compiler;
+    }
+
+    static int Compile(int argc, char* argv[])
+    {
+        StandInCompiler& self = Instance();
+        script::MemoryFileStore& store = script::MemoryFileStore::Instance();
+        script::StoreFile* source = argc == 2 ? store.Find(argv[1]) : nullptr;
+        if (!source)
+            return 3;
+        self.source.assign(source->data.begin(), source->data.end());
+        for (const auto& [text, image] : self.images) {
+            if (self.source.find(text) != std::string::npos) {
+                script::StoreFile* out = store.Open("Script.bin");
+                script::MemoryFileStore::Write(*out, image.data(), 1, image.size());
+                script::MemoryFileStore::Rewind(*out);
+                return 0;
+            }
+        }
+        return 2;
+    }
+};
+
+// Installs the stand-in for the scope of a test.
+class StandInCompilerScope {
+public:
+    explicit StandInCompilerScope(std::vector<std::pair<std::string, std::vector<uint8_t>>> images)
+    {
+        StandInCompiler::Instance() = StandInCompiler{std::move(images), {}};
+        script::TScriptHost::SetCompilerEntry(&StandInCompiler::Compile);
+    }
+    ~StandInCompilerScope() { script::TScriptHost::SetCompilerEntry(nullptr); }
+    const std::string& Source() const { return StandInCompiler::Instance().source; }
+};
 
 // The native of that name in the particle table, or null.
 inline script::NativeFunction FindNative(const char* name)

@@ -5,7 +5,6 @@
 
 #include "particlesystems/ParticleScriptPrefix.h"
 #include "particlesystems/ScriptedParticleShader.h"
-#include "script/runtime/MemoryFileStore.h"
 
 #include <cmath>
 #include <limits>
@@ -108,28 +107,12 @@ TEST(ScriptedParticleShader, ScaledCells)
 // the natives and finds "shader"; the store is empty afterwards.
 TEST(ScriptedParticleShader, CompilePathFeedsThePrefixedText)
 {
-    static std::string compiled;
-    static std::vector<uint8_t> image;
-    image = Assemble(kRecordingShader);
-    // Stands in for the compiler: keeps the source and writes the image.
-    script::TScriptHost::SetCompilerEntry([](int argc, char* argv[]) {
-        script::MemoryFileStore& store = script::MemoryFileStore::Instance();
-        script::StoreFile* source = argc == 2 ? store.Find(argv[1]) : nullptr;
-        if (!source)
-            return 3;
-        compiled.assign(source->data.begin(), source->data.end());
-        if (compiled.find("public shader") == std::string::npos)
-            return 2;
-        script::StoreFile* out = store.Open("Script.bin");
-        script::MemoryFileStore::Write(*out, image.data(), 1, image.size());
-        script::MemoryFileStore::Rewind(*out);
-        return 0;
-    });
+    StandInCompilerScope compiler({{"public shader", Assemble(kRecordingShader)}});
 
     const char user[] = "public shader(x, y, z, t)\n{\n    pVertex(x, y, z);\n}\n";
     TScriptedParticleShader shader;
     EXPECT_TRUE(shader.Compile(user));
-    EXPECT_EQ(compiled, std::string(kPrefixConstants) + kPrefixNativesB + kPrefixNativesC + user);
+    EXPECT_EQ(compiler.Source(), std::string(kPrefixConstants) + kPrefixNativesB + kPrefixNativesC + user);
     EXPECT_GE(shader.ShaderIndex(), 0);
     EXPECT_EQ(script::MemoryFileStore::Instance().Count(), 0u);
     ParticleGroup& group = particles::test::FreshGroup(4);
@@ -141,7 +124,6 @@ TEST(ScriptedParticleShader, CompilePathFeedsThePrefixedText)
     EXPECT_EQ(shader.ShaderIndex(), -1);
     EXPECT_TRUE(shader.Execute({1, 2, 3}, 0));
     EXPECT_EQ(group.count, 1) << "nothing ran";
-    script::TScriptHost::SetCompilerEntry(nullptr);
 }
 
 TEST(ScriptedParticleShader, WithoutPublicShaderItIsRefused)

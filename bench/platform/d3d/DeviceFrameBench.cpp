@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/d3d/D3D8.h"
-#include "platform/d3d/GLContext.h"
-#include "platform/d3d/GLFunctions.h"
+#include "platform/d3d/gl/GLContext.h"
+#include "platform/d3d/gl/GLFunctions.h"
 
 namespace {
 

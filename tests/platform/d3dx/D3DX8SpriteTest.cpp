@@ -1,7 +1,7 @@
 // The sprite object: the quad it sends (recording device) and the states it
 // draws with and gives back.
-#include "platform/d3d/D3DX8Sprite.h"
-#include "platform/d3d/D3DX8Tex.h"
+#include "platform/d3dx/D3DX8Sprite.h"
+#include "platform/d3dx/D3DX8Tex.h"
 #include "platform/d3d/RecordingDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Texture creation, textures from files, surface loads and mip filtering,
 // read back from the recording device's in-memory textures.
-#include "platform/d3d/D3DX8Tex.h"
+#include "platform/d3dx/D3DX8Tex.h"
 #include "platform/d3d/RecordingDevice.h"
 
 #include "ImageFiles.h"

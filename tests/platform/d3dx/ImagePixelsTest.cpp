@@ -1,6 +1,6 @@
 // Texel formats to and from B, G, R, A bytes: bit positions, rounding and
 // the channels a format lacks.
-#include "platform/d3d/ImagePixels.h"
+#include "platform/d3dx/ImagePixels.h"
 
 #include <gtest/gtest.h>
 

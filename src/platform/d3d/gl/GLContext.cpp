@@ -1,4 +1,4 @@
-#include "platform/d3d/GLContext.h"
+#include "platform/d3d/gl/GLContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/d3d/GLFunctions.h"
+#include "platform/d3d/gl/GLFunctions.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/d3d/GLFunctions.h"
+#include "platform/d3d/gl/GLFunctions.h"
 
 struct RasterState {
     bool blend = false;

@@ -1,4 +1,4 @@
-#include "platform/d3d/ImagePixels.h"
+#include "platform/d3dx/ImagePixels.h"
 
 #include <cstring>
 

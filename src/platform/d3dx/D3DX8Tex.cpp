@@ -1,8 +1,8 @@
-#include "platform/d3d/D3DX8Tex.h"
+#include "platform/d3dx/D3DX8Tex.h"
 
-#include "platform/d3d/ImageDecoder.h"
-#include "platform/d3d/ImagePixels.h"
-#include "platform/d3d/ImageResample.h"
+#include "platform/d3dx/ImageDecoder.h"
+#include "platform/d3dx/ImagePixels.h"
+#include "platform/d3dx/ImageResample.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "platform/d3d/FixedFunction.h"
+#include "platform/d3d/gl/FixedFunction.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // a callback that must not return; ours jumps back to DecodeJpeg, which
 // turns the error into D3DXERR_INVALIDDATA. Only trivially destructible
 // objects live between the setjmp and the calls that may jump.
-#include "platform/d3d/ImageDecoder.h"
+#include "platform/d3dx/ImageDecoder.h"
 
 #include <algorithm>
 #include <csetjmp>

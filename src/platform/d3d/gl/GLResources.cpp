@@ -1,4 +1,4 @@
-#include "platform/d3d/GLResources.h"
+#include "platform/d3d/gl/GLResources.h"
 
 namespace {
 

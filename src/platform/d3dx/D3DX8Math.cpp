@@ -1,4 +1,4 @@
-#include "platform/d3d/D3DX8Math.h"
+#include "platform/d3dx/D3DX8Math.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/d3d/ImageResample.h"
+#include "platform/d3dx/ImageResample.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/d3d/GLState.h"
+#include "platform/d3d/gl/GLState.h"
 
 namespace {
 

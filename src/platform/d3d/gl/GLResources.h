@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/d3d/GLContext.h"
-#include "platform/d3d/GLFunctions.h"
+#include "platform/d3d/gl/GLContext.h"
+#include "platform/d3d/gl/GLFunctions.h"
 #include "platform/d3d/MemoryResources.h"
 
 class GLTexture : public MemoryTexture {

@@ -23,7 +23,7 @@
 #pragma once
 
 #include "platform/d3d/D3D8.h"
-#include "platform/d3d/D3DX8Math.h"
+#include "platform/d3dx/D3DX8Math.h"
 
 class ID3DXSprite : public IUnknown {
 public:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/d3d/GLState.h"
+#include "platform/d3d/gl/GLState.h"
 
 struct SDL_Window;
 

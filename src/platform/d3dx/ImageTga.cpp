@@ -2,7 +2,7 @@
 // type, 2 image type, 3-4 first map index, 5-6 map length, 7 map entry bits,
 // 8-11 origin (unused), 12-13 width, 14-15 height, 16 pixel bits,
 // 17 descriptor (bits 0-3 alpha bits, bit 4 right-to-left, bit 5 top-down).
-#include "platform/d3d/ImageDecoder.h"
+#include "platform/d3dx/ImageDecoder.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/d3d/GLDevice.h"
+#include "platform/d3d/gl/GLDevice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/d3d/DeviceBase.h"
-#include "platform/d3d/FixedFunction.h"
-#include "platform/d3d/GLContext.h"
-#include "platform/d3d/GLResources.h"
-#include "platform/d3d/GLState.h"
+#include "platform/d3d/gl/FixedFunction.h"
+#include "platform/d3d/gl/GLContext.h"
+#include "platform/d3d/gl/GLResources.h"
+#include "platform/d3d/gl/GLState.h"
 
 class GLDevice : public DeviceBase {
 public:

@@ -1,4 +1,4 @@
-#include "platform/d3d/D3DX8Sprite.h"
+#include "platform/d3dx/D3DX8Sprite.h"
 
 #include "platform/d3d/RefCounted.h"
 

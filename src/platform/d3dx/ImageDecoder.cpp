@@ -1,4 +1,4 @@
-#include "platform/d3d/ImageDecoder.h"
+#include "platform/d3dx/ImageDecoder.h"
 
 namespace d3dx {
 

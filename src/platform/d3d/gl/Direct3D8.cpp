@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/d3d/GLDevice.h"
+#include "platform/d3d/gl/GLDevice.h"
 
 namespace {
 

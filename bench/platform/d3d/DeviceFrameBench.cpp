@@ -282,7 +282,7 @@ GLuint Program(const char* vsText, const char* fsText)
 void DirectGLFrame(benchmark::State& state)
 {
     std::string error;
-    std::shared_ptr<GLContext> context = GLContext::CreateWindowless(error);
+    std::shared_ptr<d3d::gl::GLContext> context = d3d::gl::GLContext::CreateWindowless(error);
     if (!context) {
         state.SkipWithError(error.c_str());
         return;

@@ -62,7 +62,7 @@ constexpr StageSetting kStageSettings[] = {
 constexpr size_t kRenderCount = std::size(kRenderSettings);
 constexpr size_t kStageCount = std::size(kStageSettings);
 
-class Sprite : public RefCounted<ID3DXSprite> {
+class Sprite : public d3d::RefCounted<ID3DXSprite> {
 public:
     explicit Sprite(IDirect3DDevice8* device) : device(device) { device->AddRef(); }
 
@@ -204,7 +204,7 @@ private:
     DWORD savedFvf = 0;
 };
 
-}  // namespace
+} // namespace
 
 HRESULT D3DXCreateSprite(IDirect3DDevice8* device, ID3DXSprite** sprite)
 {

@@ -1,5 +1,6 @@
 #include "platform/d3dx/D3DX8Tex.h"
 
+#include "platform/d3d/FormatSizes.h"
 #include "platform/d3dx/ImageDecoder.h"
 #include "platform/d3dx/ImagePixels.h"
 #include "platform/d3dx/ImageResample.h"
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+using d3d::FormatBytesPerPixel;
 using d3dx::ResampleFilter;
 
 namespace {
@@ -117,7 +119,7 @@ HRESULT LoadTopLevel(IDirect3DTexture8* texture, const BYTE* bgra, UINT w, UINT 
     return WriteLevel(texture, 0, desc, scaled.data(), desc.Width, desc.Height);
 }
 
-}  // namespace
+} // namespace
 
 HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
                           D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture)

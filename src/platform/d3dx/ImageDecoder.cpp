@@ -14,4 +14,4 @@ HRESULT DecodeImage(const void* data, size_t size, DecodedImage* out)
     return DecodeTga(data, size, out);
 }
 
-}  // namespace d3dx
+} // namespace d3dx

@@ -46,4 +46,4 @@ HRESULT DecodeJpeg(const void* data, size_t size, DecodedImage* out);
 // column order.
 HRESULT DecodeTga(const void* data, size_t size, DecodedImage* out);
 
-}  // namespace d3dx
+} // namespace d3dx

@@ -122,7 +122,7 @@ bool Decompress(jpeg_decompress_struct* info, DecodedImage* out)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT DecodeJpeg(const void* data, size_t size, DecodedImage* out)
 {
@@ -157,4 +157,4 @@ HRESULT DecodeJpeg(const void* data, size_t size, DecodedImage* out)
     return D3D_OK;
 }
 
-}  // namespace d3dx
+} // namespace d3dx

@@ -27,7 +27,7 @@ inline BYTE Luminance(const BYTE* bgra)
 inline unsigned Load16(const BYTE* p) { return p[0] | (unsigned(p[1]) << 8); }
 inline void Store16(BYTE* p, unsigned v) { p[0] = BYTE(v), p[1] = BYTE(v >> 8); }
 
-}  // namespace
+} // namespace
 
 bool FormatHasAlpha(D3DFORMAT format)
 {
@@ -149,4 +149,4 @@ void WritePixels(D3DFORMAT format, const BYTE* bgra, UINT count, BYTE* dst)
     }
 }
 
-}  // namespace d3dx
+} // namespace d3dx

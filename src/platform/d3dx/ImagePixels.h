@@ -8,7 +8,6 @@
 #pragma once
 
 #include "platform/d3d/D3D8.h"
-#include "platform/d3d/MemoryResources.h"
 
 namespace d3dx {
 
@@ -19,4 +18,4 @@ void ReadPixels(D3DFORMAT format, const BYTE* src, UINT count, BYTE* bgra);
 // `count` B, G, R, A pixels to texels of `format` at dst.
 void WritePixels(D3DFORMAT format, const BYTE* bgra, UINT count, BYTE* dst);
 
-}  // namespace d3dx
+} // namespace d3dx

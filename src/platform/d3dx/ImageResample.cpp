@@ -111,7 +111,7 @@ void Point(const BYTE* src, UINT sw, UINT sh, size_t srcPitch, BYTE* dst, UINT d
     }
 }
 
-}  // namespace
+} // namespace
 
 void Resample(const BYTE* src, UINT sw, UINT sh, size_t srcPitch, BYTE* dst, UINT dw, UINT dh,
               size_t dstPitch, ResampleFilter filter)
@@ -135,4 +135,4 @@ void Resample(const BYTE* src, UINT sw, UINT sh, size_t srcPitch, BYTE* dst, UIN
     }
 }
 
-}  // namespace d3dx
+} // namespace d3dx

@@ -21,4 +21,4 @@ enum class ResampleFilter { None, Point, Box };
 void Resample(const BYTE* src, UINT sw, UINT sh, size_t srcPitch, BYTE* dst, UINT dw, UINT dh,
               size_t dstPitch, ResampleFilter filter);
 
-}  // namespace d3dx
+} // namespace d3dx

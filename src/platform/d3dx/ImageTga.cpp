@@ -341,7 +341,7 @@ private:
     bool valid[256] = {};
 };
 
-}  // namespace
+} // namespace
 
 HRESULT DecodeTga(const void* data, size_t size, DecodedImage* out)
 {
@@ -352,4 +352,4 @@ HRESULT DecodeTga(const void* data, size_t size, DecodedImage* out)
     return decoder.Decode(out);
 }
 
-}  // namespace d3dx
+} // namespace d3dx

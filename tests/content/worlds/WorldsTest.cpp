@@ -118,7 +118,7 @@ TEST_F(Worlds, EachLoadsWithinBudgetAndDraws)
         const uint32_t triangles = Triangles(world);
         EXPECT_GT(triangles, 100u);
         EXPECT_LT(triangles, 30000u);
-        auto& recorder = *static_cast<RecordingDevice*>(l->device.get());
+        auto& recorder = *static_cast<d3d::RecordingDevice*>(l->device.get());
         for (float t : {0.0f, float(world.endFrame) / 2, float(world.endFrame)}) {
             recorder.ClearRecords();
             ASSERT_TRUE(SUCCEEDED(l->device->BeginScene()));

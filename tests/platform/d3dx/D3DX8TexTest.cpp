@@ -28,7 +28,7 @@ protected:
         device->Release();
     }
 
-    RecordingDevice& Recording() { return *static_cast<RecordingDevice*>(device); }
+    d3d::RecordingDevice& Recording() { return *static_cast<d3d::RecordingDevice*>(device); }
 
     HRESULT FromFile(const Bytes& file, UINT width = 0, UINT height = 0, UINT levels = D3DX_DEFAULT,
                      DWORD filter = D3DX_DEFAULT, D3DCOLOR key = 0)

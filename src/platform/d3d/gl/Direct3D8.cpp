@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "platform/d3d/gl/GLDevice.h"
+#include "platform/os/Window.h"
+
+namespace d3d::gl {
 
 namespace {
 
@@ -28,7 +31,7 @@ public:
         return D3D_OK;
     }
 
-    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, os::HWND focusWindow, DWORD behaviourFlags,
                          D3DPRESENT_PARAMETERS* params, IDirect3DDevice8** device) override
     {
         if (!device)
@@ -38,7 +41,12 @@ public:
             return D3DERR_INVALIDCALL;
         if (type != D3DDEVTYPE_HAL)
             return D3DERR_NOTAVAILABLE;
-        SDL_Window* window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
+        const os::HWND handle = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
+        SDL_Window* window = handle ? os::NativeWindow(handle) : nullptr;
+        if (handle && !window) {
+            std::fprintf(stderr, "Direct3D device: the window no longer exists\n");
+            return D3DERR_INVALIDCALL;
+        }
         if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
             std::fprintf(stderr, "Direct3D device: the window was not made for OpenGL\n");
             return D3DERR_NOTAVAILABLE;
@@ -60,11 +68,13 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
+
+} // namespace d3d::gl
 
 IDirect3D8* Direct3DCreate8(UINT sdkVersion)
 {
     if (sdkVersion != D3D_SDK_VERSION)
         return nullptr;
-    return new GLDirect3D;
+    return new d3d::gl::GLDirect3D;
 }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace d3d::gl {
+
 size_t PipelineKey::Hash() const
 {
     // FNV-1a over the key's bytes.
@@ -74,7 +76,7 @@ std::string StageCoordinates(const PipelineKey& key, int stage)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 std::string VertexShaderSource(const PipelineKey& key)
 {
@@ -288,7 +290,7 @@ const char* Comparison(uint8_t func)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string FragmentShaderSource(const PipelineKey& key)
 {
@@ -351,3 +353,5 @@ std::string FragmentShaderSource(const PipelineKey& key)
     s += "    fragColour = current;\n}\n";
     return s;
 }
+
+} // namespace d3d::gl

@@ -10,6 +10,8 @@
 
 #include "platform/d3d/DeviceState.h"
 
+namespace d3d::gl {
+
 constexpr int kShadedLights = 8;  // enabled lights shaded at once, in index order
 
 struct StageKey {
@@ -74,3 +76,5 @@ struct alignas(16) PipelineUniforms {
 // The code of the vertex and fragment shaders for a key.
 std::string VertexShaderSource(const PipelineKey& key);
 std::string FragmentShaderSource(const PipelineKey& key);
+
+} // namespace d3d::gl

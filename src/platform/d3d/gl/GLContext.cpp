@@ -8,6 +8,8 @@
 
 #include "platform/d3d/gl/GLFunctions.h"
 
+namespace d3d::gl {
+
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
@@ -117,3 +119,5 @@ bool CheckGLErrors(const char* where)
     }
     return clean;
 }
+
+} // namespace d3d::gl

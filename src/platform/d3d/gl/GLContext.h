@@ -11,6 +11,8 @@
 
 struct SDL_Window;
 
+namespace d3d::gl {
+
 class GLContext {
 public:
     // Windowless context; null with a message in `error` when EGL cannot give one.
@@ -42,3 +44,5 @@ private:
 // Reports every pending GL error on standard error, naming `where`; returns
 // true when there was none. The one place GL errors are looked at.
 bool CheckGLErrors(const char* where);
+
+} // namespace d3d::gl

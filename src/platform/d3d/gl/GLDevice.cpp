@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <malloc.h>
 
+namespace d3d::gl {
+
 namespace {
 
 constexpr size_t kInitialRing = 4u << 20;
@@ -211,7 +213,7 @@ GLuint CompileShader(GLenum type, const std::string& source)
     return shader;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- creation
 
@@ -433,7 +435,7 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     return D3D_OK;
 }
 
-HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
+HRESULT GLDevice::Present(const RECT*, const RECT*, os::HWND, const void*)
 {
     context->MakeCurrent();
     if (context->Windowed()) {
@@ -870,3 +872,5 @@ HRESULT GLDevice::Draw(const DrawCall& call)
     }
     return D3D_OK;
 }
+
+} // namespace d3d::gl

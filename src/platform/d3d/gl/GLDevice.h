@@ -15,6 +15,8 @@
 #include "platform/d3d/gl/GLResources.h"
 #include "platform/d3d/gl/GLState.h"
 
+namespace d3d::gl {
+
 class GLDevice : public DeviceBase {
 public:
     // The window may be null (windowless). On failure returns null and sets
@@ -24,7 +26,7 @@ public:
     ~GLDevice() override;
 
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
-    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override;
+    HRESULT Present(const RECT*, const RECT*, os::HWND, const void*) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture8** texture) override;
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -84,3 +86,5 @@ private:
 
     unsigned enabledAttributes = 0;  // vertex attribute arrays on
 };
+
+} // namespace d3d::gl

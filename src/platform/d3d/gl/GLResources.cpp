@@ -1,5 +1,7 @@
 #include "platform/d3d/gl/GLResources.h"
 
+namespace d3d::gl {
+
 namespace {
 
 struct PixelTransfer {
@@ -47,7 +49,7 @@ bool TransferFor(D3DFORMAT format, PixelTransfer& out)
     }
 }
 
-}  // namespace
+} // namespace
 
 GLTexture* GLTexture::Create(std::shared_ptr<GLContext> context, UINT width, UINT height, UINT levels,
                              DWORD usage, D3DFORMAT format, D3DPOOL pool)
@@ -159,3 +161,5 @@ GLuint GLIndexBuffer::Sync()
     }
     return name;
 }
+
+} // namespace d3d::gl

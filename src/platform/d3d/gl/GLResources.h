@@ -9,6 +9,8 @@
 #include "platform/d3d/gl/GLFunctions.h"
 #include "platform/d3d/MemoryResources.h"
 
+namespace d3d::gl {
+
 class GLTexture : public MemoryTexture {
 public:
     static GLTexture* Create(std::shared_ptr<GLContext> context, UINT width, UINT height, UINT levels,
@@ -60,3 +62,5 @@ private:
     GLuint name = 0;
     unsigned uploaded = ~0u;
 };
+
+} // namespace d3d::gl

@@ -1,5 +1,7 @@
 #include "platform/d3d/gl/GLState.h"
 
+namespace d3d::gl {
+
 namespace {
 
 void Toggle(GLenum capability, bool on)
@@ -10,7 +12,7 @@ void Toggle(GLenum capability, bool on)
         glDisable(capability);
 }
 
-}  // namespace
+} // namespace
 
 void GLStateCache::Invalidate()
 {
@@ -139,3 +141,5 @@ void GLStateCache::ForgetBuffer(GLuint name)
     if (layoutBuffer == name)
         layoutBuffer = ~0u;
 }
+
+} // namespace d3d::gl

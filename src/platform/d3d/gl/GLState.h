@@ -8,6 +8,8 @@
 
 #include "platform/d3d/gl/GLFunctions.h"
 
+namespace d3d::gl {
+
 struct RasterState {
     bool blend = false;
     GLenum sourceFactor = GL_ONE, destFactor = GL_ZERO, equation = GL_FUNC_ADD;
@@ -58,3 +60,5 @@ private:
     uint32_t layoutFvf = ~0u;
     unsigned layoutStride = ~0u;
 };
+
+} // namespace d3d::gl

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Entries.h"
+#include "Entry.h"
 
 namespace worlds {
 

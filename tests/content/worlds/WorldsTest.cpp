@@ -33,7 +33,7 @@ protected:
         entries_ = new std::map<std::string, std::vector<uint8_t>>;
         image_ = new std::vector<uint8_t>;
         CFLArchiveWriter writer;
-        for (const content::Entry& e : worlds::Entries()) {
+        for (const content::Entry& e : content::worlds::Entries()) {
             std::vector<uint8_t> bytes;
             std::string error;
             ASSERT_TRUE(e.make(bytes, error)) << e.name << ": " << error;
@@ -248,7 +248,7 @@ TEST_F(Worlds, HandBonesMove)
 // Generation is deterministic: the same bytes every time.
 TEST_F(Worlds, GenerationIsDeterministic)
 {
-    for (const content::Entry& e : worlds::Entries()) {
+    for (const content::Entry& e : content::worlds::Entries()) {
         std::vector<uint8_t> again;
         std::string error;
         ASSERT_TRUE(e.make(again, error));

@@ -2,7 +2,7 @@
 
 #include "overlay/TextPermuters.h"
 #include "overlay/TgaReader.h"
-#include "platform/d3d/D3DX8Tex.h"
+#include "platform/d3dx/D3DX8Tex.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "overlay/LoadTexture.h"
 
 #include "archive/CFLArchive.h"
-#include "platform/d3d/D3DX8Tex.h"
+#include "platform/d3dx/D3DX8Tex.h"
 #include "platform/os/MessageBox.h"
 
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "overlay/BitmapFont.h"
 #include "overlay/TextPermuters.h"
 #include "platform/d3d/D3D8.h"
-#include "platform/d3d/D3DX8Sprite.h"
+#include "platform/d3dx/D3DX8Sprite.h"
 
 namespace overlay {
 

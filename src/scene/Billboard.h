@@ -3,7 +3,7 @@
 // run after the camera's Update. The material is not owned.
 #pragma once
 
-#include "platform/d3d/D3DX8Math.h"
+#include "platform/d3dx/D3DX8Math.h"
 
 class TMaterial;
 class IDirect3DDevice8;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/d3d/DeviceState.h"
+#include "platform/d3d/D3D8.h"
 #include "scene/Colour.h"
 
 bool TCamera::Update(float time)

@@ -1,6 +1,6 @@
 #include "scene/Material.h"
 
-#include "platform/d3d/D3DX8Tex.h"
+#include "platform/d3dx/D3DX8Tex.h"
 #include "platform/os/MessageBox.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d/D3DX8Math.h"
+#include "platform/d3dx/D3DX8Math.h"
 #include "platform/d3d/D3D8.h"
 #include "scene/TextureMap.h"
 

@@ -2,7 +2,7 @@
 // scene files and in memory.
 #pragma once
 
-#include "platform/d3d/D3DX8Math.h"
+#include "platform/d3dx/D3DX8Math.h"
 
 struct TransformKey {
     D3DXVECTOR3 position;

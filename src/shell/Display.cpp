@@ -88,7 +88,7 @@ void CreateShowDevice(unsigned outputWidth, unsigned outputHeight)
     if (FAILED(g_d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
         FatalError("Error getting display mode\n");
 
-    HWND deviceWindow = g_window ? os::NativeWindow(g_window) : nullptr;
+    os::HWND deviceWindow = g_window;
     D3DPRESENT_PARAMETERS params = {};
     params.BackBufferCount = 1;
     params.SwapEffect = D3DSWAPEFFECT_DISCARD;

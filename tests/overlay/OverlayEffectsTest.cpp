@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         device = CreateRecordingDevice();
-        recording = static_cast<RecordingDevice*>(device);
+        recording = static_cast<d3d::RecordingDevice*>(device);
         overlay::OverlayContent& c = g_overlayContent;
         c.device = device;
         c.white = MakeTexture(device, 8, 8);
@@ -77,11 +77,11 @@ protected:
         c.device = nullptr;
         device->Release();
     }
-    const std::vector<DrawRecord>& Draws() const { return recording->Draws(); }
-    static D3DCOLOR Colour(const DrawRecord& d) { return d.VertexAt<FontVertex>(0).diffuse; }
+    const std::vector<d3d::DrawRecord>& Draws() const { return recording->Draws(); }
+    static D3DCOLOR Colour(const d3d::DrawRecord& d) { return d.VertexAt<FontVertex>(0).diffuse; }
 
     IDirect3DDevice8* device = nullptr;
-    RecordingDevice* recording = nullptr;
+    d3d::RecordingDevice* recording = nullptr;
 };
 
 TEST_F(EffectsTest, FadeAlphasAtTheirEdges)
@@ -111,7 +111,7 @@ TEST_F(EffectsTest, FadeAlphasAtTheirEdges)
             continue;
         }
         ASSERT_EQ(Draws().size(), 1u);
-        const DrawRecord& d = Draws()[0];
+        const d3d::DrawRecord& d = Draws()[0];
         EXPECT_EQ(Colour(d), (D3DCOLOR(c.alpha) << 24) | 0x123456);
         EXPECT_EQ(d.textures[0], g_overlayContent.white);
         // The 8 x 8 white texture stretched over the screen.
@@ -151,7 +151,7 @@ TEST_F(EffectsTest, GreetingsEmblemAndScrollingLine)
     overlay::OverlayGreetings(1000, 75000, 0, 0, 0, 0);
     const auto& draws = Draws();
     ASSERT_EQ(draws.size(), 2u);  // the emblem and the first glyphs of the line
-    const DrawRecord& emblem = draws[0];
+    const d3d::DrawRecord& emblem = draws[0];
     EXPECT_EQ(emblem.textures[0], g_overlayContent.emblem);
     EXPECT_EQ(Colour(emblem), 0x88FFFFFFu);
     // Centred: the 200 x 100 emblem at (220, 190), less the half-pixel shift.
@@ -159,7 +159,7 @@ TEST_F(EffectsTest, GreetingsEmblemAndScrollingLine)
     EXPECT_FLOAT_EQ(emblem.VertexAt<FontVertex>(0).y, 189.5f);
     EXPECT_FLOAT_EQ(emblem.VertexAt<FontVertex>(3).x, 419.5f);
 
-    const DrawRecord& text = draws[1];
+    const d3d::DrawRecord& text = draws[1];
     EXPECT_EQ(text.textures[0], g_overlayContent.greetFont.Page(0));
     EXPECT_FLOAT_EQ(text.VertexAt<FontVertex>(0).x, 540.0f);
     EXPECT_FLOAT_EQ(text.VertexAt<FontVertex>(0).y, 48.0f);
@@ -181,9 +181,9 @@ TEST_F(EffectsTest, CreditsDarkAndTextPasses)
     overlay::OverlayCredits(d, d, 2000, 0x80FF80, 4000, 0x80A0C0);
     const auto& draws = Draws();
     ASSERT_EQ(draws.size(), 4u);
-    const DrawRecord& cut = draws[0];
-    const DrawRecord& dark = draws[1];
-    const DrawRecord& text = draws[2];
+    const d3d::DrawRecord& cut = draws[0];
+    const d3d::DrawRecord& dark = draws[1];
+    const d3d::DrawRecord& text = draws[2];
     EXPECT_FLOAT_EQ(cut.VertexAt<FontVertex>(0).y, 0.0f);
     EXPECT_FLOAT_EQ(cut.VertexAt<FontVertex>(0).x, 64.0f);
     EXPECT_FLOAT_EQ(cut.VertexAt<FontVertex>(2).y, 20.0f);
@@ -194,9 +194,9 @@ TEST_F(EffectsTest, CreditsDarkAndTextPasses)
     EXPECT_FLOAT_EQ(text.VertexAt<FontVertex>(0).x, 64.0f + 12 * 28.0f);
     EXPECT_FLOAT_EQ(text.VertexAt<FontVertex>(2).y - text.VertexAt<FontVertex>(0).y, 28.0f);  // size 56
     EXPECT_EQ(dark.state.renderStates[D3DRS_SRCBLEND], DWORD(D3DBLEND_ZERO));
-    for (const DrawRecord* r : {&cut, &text})
+    for (const d3d::DrawRecord* r : {&cut, &text})
         EXPECT_EQ(r->state.renderStates[D3DRS_SRCBLEND], DWORD(D3DBLEND_SRCALPHA));
-    for (const DrawRecord* r : {&cut, &dark, &text}) {
+    for (const d3d::DrawRecord* r : {&cut, &dark, &text}) {
         EXPECT_EQ(r->state.renderStates[D3DRS_DESTBLEND], DWORD(D3DBLEND_INVSRCALPHA));
         EXPECT_EQ(r->state.renderStates[D3DRS_ALPHABLENDENABLE], DWORD(TRUE));
         EXPECT_EQ(r->state.stageStates[0][D3DTSS_COLOROP], DWORD(D3DTOP_BLENDTEXTUREALPHA));
@@ -216,7 +216,7 @@ TEST_F(EffectsTest, IntroDrawsTheSameSwarmEveryFrameAndHandsTheGeneratorOn)
     overlay::OverlayIntro(0, 12027, 0, 0, 0, 0);
     // The first draw from 12345, not the state after it.
     EXPECT_EQ(os::RandomState(), 7584u);
-    const std::vector<DrawRecord> first = Draws();
+    const std::vector<d3d::DrawRecord> first = Draws();
     ASSERT_EQ(first.size(), 61u);  // the backdrop and 60 sprites
     EXPECT_EQ(first[0].textures[0], g_overlayContent.tessu);
     EXPECT_FLOAT_EQ(first[0].VertexAt<FontVertex>(3).x - first[0].VertexAt<FontVertex>(0).x, 640.0f);

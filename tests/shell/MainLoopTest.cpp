@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         g_device = CreateRecordingDevice();
-        recording = static_cast<RecordingDevice*>(g_device);
+        recording = static_cast<d3d::RecordingDevice*>(g_device);
         saved = g_schedule[1];
         g_schedule[1].overlay = RecordOverlay;
         g_overlayCalls.clear();
@@ -59,7 +59,7 @@ protected:
         RunFrame();
     }
 
-    RecordingDevice* recording = nullptr;
+    d3d::RecordingDevice* recording = nullptr;
     ScheduleEntry saved{};
 };
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "archive/CFLArchive.h"
-#include "platform/d3d/D3DX8Tex.h"
+#include "platform/d3dx/D3DX8Tex.h"
 #include "scene/zcb/ZcbFormat.h"
 
 namespace zcb {

@@ -1,6 +1,6 @@
 // JPEG and TGA decoding from memory: pixel formats, row orders, colour maps,
 // run-length packets, and refusal of truncated or inconsistent files.
-#include "platform/d3d/ImageDecoder.h"
+#include "platform/d3dx/ImageDecoder.h"
 
 #include "ImageFiles.h"
 

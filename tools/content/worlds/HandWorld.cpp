@@ -21,7 +21,7 @@
 #include "Palette.h"
 #include "worlds/SceneKit.h"
 
-namespace worlds {
+namespace content::worlds {
 
 namespace {
 
@@ -511,4 +511,4 @@ bool MakeHand(std::vector<uint8_t>& bytes, std::string&)
     return true;
 }
 
-} // namespace worlds
+} // namespace content::worlds

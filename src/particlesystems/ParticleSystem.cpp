@@ -1,6 +1,6 @@
 #include "particlesystems/ParticleSystem.h"
 
-#include "platform/d3d/D3DX8Math.h"
+#include "platform/d3dx/D3DX8Math.h"
 #include "scene/Material.h"
 #include "scene/ObjectBase.h"
 

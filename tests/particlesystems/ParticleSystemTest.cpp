@@ -124,7 +124,7 @@ TEST(ParticleSystem, EmitsAtTheNodesWorldPosition)
 TEST(ParticleSystem, TwoSystemsNeverSeeEachOthersParticles)
 {
     std::unique_ptr<IDirect3DDevice8, DeviceRelease> device(CreateRecordingDevice());
-    auto& recorder = *static_cast<RecordingDevice*>(device.get());
+    auto& recorder = *static_cast<d3d::RecordingDevice*>(device.get());
     TNullObject nodeA(device.get()), nodeB(device.get());
     D3DXMatrixTranslation(&nodeA.localMatrix, 1, 0, 0);
     D3DXMatrixTranslation(&nodeB.localMatrix, 0, 0, -1);
@@ -145,7 +145,7 @@ TEST(ParticleSystem, TwoSystemsNeverSeeEachOthersParticles)
 
     ASSERT_EQ(recorder.Draws().size(), 6u);
     for (size_t i = 0; i < recorder.Draws().size(); ++i) {
-        const DrawRecord& draw = recorder.Draws()[i];
+        const d3d::DrawRecord& draw = recorder.Draws()[i];
         EXPECT_EQ(draw.VertexCount(), i / 2 + 1);
         for (UINT k = 0; k < draw.VertexCount(); ++k) {
             const ParticleVertex v = draw.VertexAt<ParticleVertex>(k);
@@ -178,7 +178,7 @@ TEST(ParticleSystem, VertexArrayOnlyGrows)
     system->Draw();
     EXPECT_EQ(system->Vertices(), grown);
     device->EndScene();
-    const auto& draws = static_cast<RecordingDevice*>(device.get())->Draws();
+    const auto& draws = static_cast<d3d::RecordingDevice*>(device.get())->Draws();
     ASSERT_EQ(draws.size(), 4u);
     EXPECT_EQ(draws[2].primitiveCount, 10u);
 }
@@ -238,7 +238,7 @@ TEST(ParticleSystem, DrawSetsExactlyTheseStatesInThisOrder)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(world.m[r][c], r == c ? 1.0f : 0.0f);
-    const DrawRecord& draw = device.Draws().back();
+    const d3d::DrawRecord& draw = device.Draws().back();
     const ParticleVertex v = draw.VertexAt<ParticleVertex>(2);
     EXPECT_EQ(v.x, 2.0f);
     EXPECT_EQ(v.y, 4.0f);

@@ -114,44 +114,44 @@ inline int CallNative(const char* name, std::initializer_list<script::cell> args
 
 // A recording device that also keeps, in order, every state, transform,
 // material, texture, shader and draw call it receives, one line each.
-class CallLogDevice : public RecordingDevice {
+class CallLogDevice : public d3d::RecordingDevice {
 public:
-    CallLogDevice() : RecordingDevice(640, 480) {}
+    CallLogDevice() : d3d::RecordingDevice(640, 480) {}
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override
     {
         log.push_back("RS " + std::to_string(state) + " " + std::to_string(value));
-        return RecordingDevice::SetRenderState(state, value);
+        return d3d::RecordingDevice::SetRenderState(state, value);
     }
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override
     {
         log.push_back("TSS " + std::to_string(stage) + " " + std::to_string(type) + " " + std::to_string(value));
-        return RecordingDevice::SetTextureStageState(stage, type, value);
+        return d3d::RecordingDevice::SetTextureStageState(stage, type, value);
     }
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override
     {
         log.push_back("Transform " + std::to_string(state));
-        return RecordingDevice::SetTransform(state, matrix);
+        return d3d::RecordingDevice::SetTransform(state, matrix);
     }
     HRESULT SetMaterial(const D3DMATERIAL8* material) override
     {
         log.push_back("Material");
-        return RecordingDevice::SetMaterial(material);
+        return d3d::RecordingDevice::SetMaterial(material);
     }
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override
     {
         log.push_back("Texture " + std::to_string(stage));
-        return RecordingDevice::SetTexture(stage, texture);
+        return d3d::RecordingDevice::SetTexture(stage, texture);
     }
     HRESULT SetVertexShader(DWORD fvf) override
     {
         log.push_back("Shader " + std::to_string(fvf));
-        return RecordingDevice::SetVertexShader(fvf);
+        return d3d::RecordingDevice::SetVertexShader(fvf);
     }
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) override
     {
         log.push_back("DrawUP " + std::to_string(type) + " " + std::to_string(count) + " " + std::to_string(stride));
-        return RecordingDevice::DrawPrimitiveUP(type, count, vertices, stride);
+        return d3d::RecordingDevice::DrawPrimitiveUP(type, count, vertices, stride);
     }
 
     std::vector<std::string> log;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace scene {
+
 namespace {
 
 TTextureMap* FindTexture(std::vector<std::unique_ptr<TTextureMap>>& textures, uint32_t id)
@@ -172,3 +174,5 @@ void TMaterial::Apply() const
     }
     for (; stage < 3; ++stage) device->SetTexture(stage, nullptr);
 }
+
+} // namespace scene

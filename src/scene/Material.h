@@ -17,6 +17,8 @@
 #include "platform/d3d/D3D8.h"
 #include "scene/TextureMap.h"
 
+namespace scene {
+
 constexpr uint32_t kNoMap = 0xFFFFFFFFu;
 constexpr uint32_t kMergedMapIdOffset = 5000;  // id of a white map made for an opacity map
 
@@ -54,3 +56,5 @@ public:
 };
 
 constexpr const char* kOpacitySizeMessage = "Opacity map has to have the same dimensions as the primary texmap!";
+
+} // namespace scene

@@ -14,13 +14,15 @@
 
 #include <cstdint>
 
+namespace scene {
 class TZCBWorld;
+}
 
 namespace shell {
 
 struct LoopState {
     int row = 0;
-    TZCBWorld* world = nullptr;
+    scene::TZCBWorld* world = nullptr;
     int64_t sectionStart = 0;
     float smoothedSectionTime = 0.0f;
     int64_t currentTime = 0;

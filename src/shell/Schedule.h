@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+namespace scene {
 class TZCBWorld;
+}
 
 namespace shell {
 
@@ -17,7 +19,7 @@ using OverlayCallback = void (*)(int32_t time, int32_t duration, int32_t arg1, i
                                  int32_t arg4);
 
 struct SceneSlot {
-    TZCBWorld* world;      // filled at start-up; null for slot 0
+    scene::TZCBWorld* world;      // filled at start-up; null for slot 0
     const char* fileName;  // archive entry of the scene file; null for slot 0
 };
 

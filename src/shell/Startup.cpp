@@ -91,7 +91,7 @@ void LoadContent()
     for (SceneSlot& slot : g_sceneTable) {
         if (!slot.fileName)
             continue;
-        slot.world = new TZCBWorld(g_device);
+        slot.world = new scene::TZCBWorld(g_device);
         if (!slot.world->Load(slot.fileName, g_archive)) {
             std::fprintf(stderr, "haloparvi: %s: %s\n", slot.fileName, slot.world->Error().c_str());
             os::MessageBox(slot.fileName, "Error Loading File!", os::MB_OK);

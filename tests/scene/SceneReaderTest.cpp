@@ -458,8 +458,8 @@ TEST(SceneReader, BaseDirectoryOfTheSceneName)
     EXPECT_EQ(TZCBWorld::BaseDirectoryOf("fyssa.zcb"), "");
     EXPECT_EQ(TZCBWorld::BaseDirectoryOf("a/b\\c.zcb"), "a/b\\");
     EXPECT_EQ(TZCBWorld::BaseDirectoryOf("a\\b/c.zcb"), "a\\b/");
-    EXPECT_EQ(zcb::BareTextureName("C:\\work\\maps\\maatuska.jpg"), "maatuska.jpg");
-    EXPECT_EQ(zcb::BareTextureName("maps/wood.tga"), "maps/wood.tga");  // a slash does not separate
+    EXPECT_EQ(BareTextureName("C:\\work\\maps\\maatuska.jpg"), "maatuska.jpg");
+    EXPECT_EQ(BareTextureName("maps/wood.tga"), "maps/wood.tga");  // a slash does not separate
 }
 
 TEST(SceneReader, TexturesComeFromTheArchiveByFullThenBareName)

@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace shell;
+using scene::TZCBWorld;
 
 namespace {
 

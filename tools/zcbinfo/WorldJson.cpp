@@ -5,6 +5,8 @@
 
 #include "scene/zcb/ZCBWorld.h"
 
+using namespace scene;
+
 namespace {
 
 class Json {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace scene {
 class TZCBWorld;
+}
 
-std::string WorldJson(const TZCBWorld& world);
+std::string WorldJson(const scene::TZCBWorld& world);

@@ -9,6 +9,8 @@
 #include "platform/d3d/D3D8.h"
 #include "scene/zcb/ZCBWorld.h"
 
+using namespace scene;
+
 namespace {
 
 int Usage()

@@ -11,6 +11,8 @@
 
 using namespace zcb;
 
+namespace scene {
+
 std::string TZCBWorld::BaseDirectoryOf(const std::string& fileName)
 {
     size_t separator = fileName.find_last_of("/\\");
@@ -532,3 +534,5 @@ bool TZCBWorld::Link()
     }
     return true;
 }
+
+} // namespace scene

@@ -23,6 +23,8 @@ namespace zcb {
 class Cursor;
 }
 
+namespace scene {
+
 class TZCBWorld : public TWorld {
 public:
     explicit TZCBWorld(IDirect3DDevice8* device) : TWorld(device) {}
@@ -63,3 +65,5 @@ private:
     std::string error;
     bool haveMain = false;
 };
+
+} // namespace scene

@@ -8,7 +8,9 @@
 #include "platform/d3d/D3DX8Tex.h"
 #include "scene/zcb/ZcbFormat.h"
 
-namespace zcb {
+using namespace zcb;
+
+namespace scene {
 
 void ReadNodeHeader(Cursor& in, TObjectBase& node)
 {
@@ -415,4 +417,4 @@ bool ReadTexture(Cursor& in, TTextureMap& map, const std::string& baseDirectory,
     return true;
 }
 
-} // namespace zcb
+} // namespace scene

@@ -11,19 +11,19 @@
 
 class CFLArchive;
 
-namespace zcb {
+namespace scene {
 
-void ReadNodeHeader(Cursor& in, TObjectBase& node);
+void ReadNodeHeader(zcb::Cursor& in, TObjectBase& node);
 
 // The MeshRecord that follows a mesh node's header and flag bytes.
-bool ReadMeshRecord(Cursor& in, TObject& mesh, std::string& error);
+bool ReadMeshRecord(zcb::Cursor& in, TObject& mesh, std::string& error);
 
 // A "TEXM" record, creating its texture.
-bool ReadTexture(Cursor& in, TTextureMap& map, const std::string& baseDirectory, CFLArchive* archive,
+bool ReadTexture(zcb::Cursor& in, TTextureMap& map, const std::string& baseDirectory, CFLArchive* archive,
                  bool diskFallback, std::string& error);
 
 // The part of a texture name after its last backslash (a slash does not
 // separate here).
 std::string BareTextureName(const std::string& name);
 
-} // namespace zcb
+} // namespace scene

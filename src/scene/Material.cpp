@@ -1,7 +1,6 @@
 #include "scene/Material.h"
 
 #include "platform/d3d/D3DX8Tex.h"
-#include "platform/os/MessageBox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,10 +45,10 @@ TMaterial::TMaterial(IDirect3DDevice8* device_) : device(device_)
     D3DXMatrixIdentity(&uvMatrix);
 }
 
-bool TMaterial::Link(std::vector<std::unique_ptr<TTextureMap>>& textures, std::string* error)
+bool TMaterial::Link(std::vector<std::unique_ptr<TTextureMap>>& textures, LoadError& error)
 {
     auto fail = [&](const std::string& why) {
-        if (error) *error = "material \"" + name + "\": " + why;
+        error.reason = "material \"" + name + "\": " + why;
         return false;
     };
     diffuseMap = FindTexture(textures, diffuseMapId);
@@ -82,7 +81,8 @@ bool TMaterial::Link(std::vector<std::unique_ptr<TTextureMap>>& textures, std::s
         diffuseMap = white.get();
         textures.push_back(std::move(white));
     } else if (diffuseMap->width != opacityMap->width || diffuseMap->height != opacityMap->height) {
-        os::MessageBox(kOpacitySizeMessage, "Error", os::MB_OK);
+        error.noticeText = kOpacitySizeMessage;
+        error.noticeCaption = kOpacitySizeCaption;
         return fail(kOpacitySizeMessage);
     }
 

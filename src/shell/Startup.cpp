@@ -94,6 +94,8 @@ void LoadContent()
         slot.world = new scene::TZCBWorld(g_device);
         if (!slot.world->Load(slot.fileName, g_archive)) {
             std::fprintf(stderr, "haloparvi: %s: %s\n", slot.fileName, slot.world->Error().c_str());
+            if (const scene::LoadError& failure = slot.world->Failure(); failure.noticeText)
+                os::MessageBox(failure.noticeText, failure.noticeCaption, os::MB_OK);
             os::MessageBox(slot.fileName, "Error Loading File!", os::MB_OK);
             ReleaseContent();
             ReleaseDevice();

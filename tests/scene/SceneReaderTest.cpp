@@ -7,6 +7,7 @@
 #include "SceneFixtures.h"
 #include "archive/CFLArchive.h"
 #include "archive/CFLArchiveWriter.h"
+#include "scene/zcb/LoadWorld.h"
 #include "scene/zcb/ZcbRecords.h"
 
 using namespace scenetest;
@@ -505,6 +506,18 @@ TEST(SceneReader, TexturesComeFromTheArchiveByFullThenBareName)
     TZCBWorld missing(device.get());
     EXPECT_FALSE(missing.Load("data/other.zcb", &archive));
     EXPECT_NE(missing.Error().find("data/other.zcb"), std::string::npos);
+
+    // LoadWorld, the entry the player uses, gives the same world, or null
+    // with the reason and no message of its own.
+    LoadError error;
+    std::unique_ptr<TWorld> loaded = LoadWorld(device.get(), "data/scene.zcb", {&archive}, error);
+    ASSERT_NE(loaded, nullptr) << error.reason;
+    ASSERT_EQ(loaded->textures.size(), 2u);
+    EXPECT_EQ(loaded->textures[1]->width, 4u);
+    EXPECT_TRUE(error.reason.empty());
+    EXPECT_EQ(LoadWorld(device.get(), "data/other.zcb", {&archive}, error), nullptr);
+    EXPECT_NE(error.reason.find("data/other.zcb"), std::string::npos);
+    EXPECT_EQ(error.noticeText, nullptr);
 }
 
 TEST(SceneReader, ParticleSystemHelperText)

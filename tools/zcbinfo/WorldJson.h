@@ -7,7 +7,7 @@
 #include <string>
 
 namespace scene {
-class TZCBWorld;
+class TWorld;
 }
 
-std::string WorldJson(const scene::TZCBWorld& world);
+std::string WorldJson(const scene::TWorld& world);

@@ -21,7 +21,7 @@ std::string TZCBWorld::BaseDirectoryOf(const std::string& fileName)
 
 bool TZCBWorld::Fail(const std::string& why)
 {
-    error = why;
+    failure.reason = why;
     return false;
 }
 
@@ -52,7 +52,7 @@ bool TZCBWorld::Load(const std::string& fileName, CFLArchive* archive_)
         if (got != size) return Fail(fileName + ": short read");
     }
     bool result = LoadFromMemory(data.get(), size, baseDirectory, archive_);
-    if (!result) error = fileName + ": " + error;
+    if (!result) failure.reason = fileName + ": " + failure.reason;
     return result;
 }
 
@@ -104,9 +104,9 @@ bool TZCBWorld::LoadFromMemory(const uint8_t* data, size_t size, const std::stri
             return Fail(text + std::string(where));
         }
         if (tag != kTagMain && !haveMain) return Fail(std::string("chunk ") + reader->name + " before MAIN");
-        error.clear();
+        failure.reason.clear();
         if (!(this->*(reader->read))(in)) {
-            std::string why = error.empty() ? "record runs past the end of the file" : error;
+            std::string why = failure.reason.empty() ? "record runs past the end of the file" : failure.reason;
             return Fail(std::string("chunk ") + reader->name + where + ": " + why);
         }
         if (in.Failed()) return Fail(std::string("chunk ") + reader->name + where + ": record runs past the end of the file");
@@ -160,7 +160,7 @@ bool TZCBWorld::ReadMeshes(Cursor& in)
         auto mesh = std::make_unique<TZCBObject>(device);
         mesh->CopyNode(node);
         mesh->isBone = bone;
-        if (!ReadMeshRecord(in, *mesh, error)) return false;
+        if (!ReadMeshRecord(in, *mesh, failure.reason)) return false;
         if (bone) {
             auto nullNode = std::make_unique<TNullObject>(device);
             nullNode->CopyNode(*mesh);
@@ -235,8 +235,8 @@ bool TZCBWorld::ReadHelpers(Cursor& in)
         if (in.Failed()) return false;
         if (helper->properties.compare(0, 14, "ParticleSystem") == 0) {
             ParticleSystemDecl decl;
-            if (!ParseParticleSystem(helper->properties, decl, error)) {
-                return Fail("helper \"" + helper->name + "\": " + error);
+            if (!ParseParticleSystem(helper->properties, decl, failure.reason)) {
+                return Fail("helper \"" + helper->name + "\": " + failure.reason);
             }
             decl.node = helper.get();
             particleSystems.push_back(std::move(decl));
@@ -302,7 +302,7 @@ bool TZCBWorld::ReadTextures(Cursor& in)
 {
     for (uint32_t i = 0; i < textureCount; ++i) {
         auto map = std::make_unique<TTextureMap>(device);
-        if (!ReadTexture(in, *map, baseDirectory, archive, diskTextures, error)) return false;
+        if (!ReadTexture(in, *map, baseDirectory, archive, diskTextures, failure.reason)) return false;
         textures.push_back(std::move(map));
     }
     return true;
@@ -465,7 +465,7 @@ bool TZCBWorld::ReadMove(Cursor& in)
 bool TZCBWorld::Link()
 {
     for (auto& m : materials) {
-        if (!m->Link(textures, &error)) return false;
+        if (!m->Link(textures, failure)) return false;
     }
     auto findMaterial = [this](uint32_t id) -> TMaterial* {
         for (auto& m : materials) {

@@ -2,7 +2,7 @@
 
 #include "overlay/LoadTexture.h"
 #include "scene/zcb/LoadWorld.h"
-#include "shell/Show.h"
+#include "shell/Schedule.h"
 
 #include <string>
 
@@ -39,57 +39,62 @@ void Release(IDirect3DTexture8*& texture)
 
 } // namespace
 
-std::optional<Failure> LoadContent(Show& show)
+scene::TWorld* ShowContent::WorldOfSlot(int slot) const
 {
-    IDirect3DDevice8* device = show.display.device;
-    for (size_t slot = 0; slot < show.schedule.slots.size(); ++slot) {
-        const char* fileName = show.schedule.slots[slot].fileName;
+    return slot >= 0 && slot < static_cast<int>(worlds.size()) ? worlds[slot].get() : nullptr;
+}
+
+std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* device, CFLArchive& archive,
+                                   const Schedule& schedule)
+{
+    content.worlds.resize(schedule.slots.size());
+    for (size_t slot = 0; slot < schedule.slots.size(); ++slot) {
+        const char* fileName = schedule.slots[slot].fileName;
         if (!fileName)
             continue;
         scene::LoadError error;
-        show.worlds[slot] = scene::LoadWorld(device, fileName, {&show.archive}, error);
-        if (!show.worlds[slot])
+        content.worlds[slot] = scene::LoadWorld(device, fileName, {&archive}, error);
+        if (!content.worlds[slot])
             return SceneFailure(fileName, error);
     }
 
-    OverlayContent& content = show.overlays;
-    content.device = device;
+    OverlayContent& overlays = content.overlays;
+    overlays.device = device;
     std::string error;
     for (const TextureLoad& load : kTextureLoads) {
-        D3DSURFACE_DESC* description = load.description ? &(content.*load.description) : nullptr;
-        content.*load.texture = overlay::LoadTexture(device, show.archive, load.name, description, error);
-        if (!(content.*load.texture))
+        D3DSURFACE_DESC* description = load.description ? &(overlays.*load.description) : nullptr;
+        overlays.*load.texture = overlay::LoadTexture(device, archive, load.name, description, error);
+        if (!(overlays.*load.texture))
             return TextureFailure(load.name, error);
     }
     for (int i = 0; i < 3; ++i) {
-        content.pictures[i] = overlay::LoadTexture(device, show.archive, kPictureNames[i], nullptr, error);
-        if (!content.pictures[i])
+        overlays.pictures[i] = overlay::LoadTexture(device, archive, kPictureNames[i], nullptr, error);
+        if (!overlays.pictures[i])
             return TextureFailure(kPictureNames[i], error);
     }
-    content.greetFont.Build(device, show.archive, "data/font1.tga");
-    content.creditsFont.Build(device, show.archive, "data/font2.tga");
-    content.greetFont.SetPermuter(&content.greetPermuter);
-    content.creditsFont.SetPermuter(&content.creditsPermuter);
+    overlays.greetFont.Build(device, archive, "data/font1.tga");
+    overlays.creditsFont.Build(device, archive, "data/font2.tga");
+    overlays.greetFont.SetPermuter(&overlays.greetPermuter);
+    overlays.creditsFont.SetPermuter(&overlays.creditsPermuter);
     return std::nullopt;
 }
 
-void ReleaseContent(Show& show)
+void ReleaseContent(ShowContent& content)
 {
-    for (std::unique_ptr<scene::TWorld>& world : show.worlds)
+    for (std::unique_ptr<scene::TWorld>& world : content.worlds)
         world.reset();
-    show.loop.world = nullptr;
 
-    OverlayContent& content = show.overlays;
+    OverlayContent& overlays = content.overlays;
     for (const TextureLoad& load : kTextureLoads)
-        Release(content.*load.texture);
-    for (IDirect3DTexture8*& picture : content.pictures)
+        Release(overlays.*load.texture);
+    for (IDirect3DTexture8*& picture : overlays.pictures)
         Release(picture);
-    content.greetFont.Destroy();
-    content.creditsFont.Destroy();
-    if (content.sprite)
-        content.sprite->Release();
-    content.sprite = nullptr;
-    content.device = nullptr;
+    overlays.greetFont.Destroy();
+    overlays.creditsFont.Destroy();
+    if (overlays.sprite)
+        overlays.sprite->Release();
+    overlays.sprite = nullptr;
+    overlays.device = nullptr;
 }
 
 } // namespace shell

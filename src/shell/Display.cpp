@@ -4,7 +4,6 @@
 #include "platform/os/MessageQueue.h"
 #include "platform/os/System.h"
 #include "platform/os/Window.h"
-#include "shell/Show.h"
 
 #include <cstdio>
 
@@ -33,36 +32,11 @@ std::optional<Failure> AskDisplayMode(Display& display, DisplayChoice choice)
     return std::nullopt;
 }
 
-os::LRESULT ShowWindowProcedure(os::HWND window, os::UINT message, os::WPARAM wParam, os::LPARAM lParam)
+std::optional<Failure> CreateShowWindow(Display& display, os::WNDPROC procedure, void* owner)
 {
-    Show* show = static_cast<Show*>(os::WindowUserData(window));
-    switch (message) {
-    case os::WM_DESTROY:
-        os::PostQuitMessage(0);
-        return 0;
-    case os::WM_PAINT:
-        return 0;
-    case os::WM_CLOSE:
-        if (show)
-            show->quitRequested = true;
-        return 0;
-    case os::WM_KEYDOWN:
-        if (show && wParam == os::VK_ESCAPE)
-            show->quitRequested = true;
-        else if (show)
-            NudgeSectionTime(show->loop);
-        return 0;
-    default:
-        return os::DefWindowProc(window, message, wParam, lParam);
-    }
-}
-
-std::optional<Failure> CreateShowWindow(Show& show)
-{
-    Display& display = show.display;
     os::WNDCLASS windowClass;
     windowClass.style = os::CS_OWNDC;
-    windowClass.windowProcedure = ShowWindowProcedure;
+    windowClass.windowProcedure = procedure;
     windowClass.className = kWindowClass;
     display.classRegistering = true;
     if (!os::RegisterClass(windowClass))
@@ -72,7 +46,7 @@ std::optional<Failure> CreateShowWindow(Show& show)
                                         : os::CreateWindow(kWindowClass, kTitle, os::WS_SYSMENU, 0, 0, 640, 480);
     if (!display.window)
         return WindowFailure("Error opening window");
-    os::SetWindowUserData(display.window, &show);
+    os::SetWindowUserData(display.window, owner);
 
     os::ShowWindow(display.window, os::SW_SHOW);
     os::SetFocus(display.window);

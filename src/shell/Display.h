@@ -17,8 +17,6 @@
 
 namespace shell {
 
-struct Show;
-
 constexpr const char* kWindowClass = "Tessu hallitsee";
 
 struct Display {
@@ -33,9 +31,9 @@ struct Display {
 // from the question box.
 std::optional<Failure> AskDisplayMode(Display& display, DisplayChoice choice);
 
-// Registers the class, creates and shows the window; its procedure acts on
-// `show` (quit on Escape or close, a nudge for any other key).
-std::optional<Failure> CreateShowWindow(Show& show);
+// Registers the class with `procedure`, creates and shows the window and
+// hands the procedure `owner` through the window's user data.
+std::optional<Failure> CreateShowWindow(Display& display, os::WNDPROC procedure, void* owner);
 
 // Creates the Direct3D object and the device for the window, or windowless
 // with the given output size when there is no window.
@@ -47,8 +45,5 @@ void ReleaseDevice(Display& display);
 // Destroys the window, drains the queue and unregisters the class, once the
 // class registration was tried; failures are reported and ignored.
 void DestroyShowWindow(Display& display);
-
-// The window procedure of the show window.
-os::LRESULT ShowWindowProcedure(os::HWND window, os::UINT message, os::WPARAM wParam, os::LPARAM lParam);
 
 } // namespace shell

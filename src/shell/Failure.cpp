@@ -1,12 +1,6 @@
 #include "shell/Failure.h"
 
-#include "platform/os/MessageBox.h"
-#include "platform/os/System.h"
 #include "scene/LoadError.h"
-#include "shell/Music.h"
-#include "shell/Show.h"
-
-#include <cstdio>
 
 namespace shell {
 
@@ -15,9 +9,9 @@ Failure ArchiveNotFound()
     return Failure(1).Box("Data File Not Found!", kTitle, os::MB_OK);
 }
 
-Failure SoundFailure(const char* caption, int soundError)
+Failure SoundFailure(const char* caption, const char* errorText)
 {
-    return Failure(1).Box(SoundErrorText(soundError), caption, os::MB_ICONERROR);
+    return Failure(1).Box(errorText, caption, os::MB_ICONERROR);
 }
 
 Failure QuestionCancelled()
@@ -52,20 +46,6 @@ Failure TextureFailure(const char* entryName, const std::string& reason)
 Failure RunFailure(const std::string& reason)
 {
     return Failure(1).Reason(reason);
-}
-
-int Fail(Show& show, const Failure& failure)
-{
-    if (failure.releaseFirst)
-        ReleaseShow(show);
-    if (!failure.reason.empty())
-        std::fprintf(stderr, "haloparvi: %s\n", failure.reason.c_str());
-    if (!failure.debugOutput.empty())
-        os::OutputDebugString(failure.debugOutput.c_str());
-    for (const MessageBoxText& box : failure.boxes)
-        os::MessageBox(box.text.c_str(), box.caption.c_str(), box.style);
-    ReleaseShow(show);
-    return failure.exitCode;
 }
 
 } // namespace shell

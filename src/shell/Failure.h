@@ -1,8 +1,9 @@
 // One way to fail. Every failure the player meets is a Failure value, made
-// where it is found and handed up to ShowMain, which gives it to Fail: the
-// one place that tells the user (the debugger output, message boxes, a line
-// on standard error), releases the show in its shutdown order and returns
-// the exit code. Nothing below the shell ends the process or opens a box.
+// where it is found and handed up to ShowMain, which gives it to Fail
+// (Show.h): the one place that tells the user (the debugger output, message
+// boxes, a line on standard error), releases the show in its shutdown order
+// and returns the exit code. Nothing below the shell ends the process or
+// opens a box.
 //
 // The failures of the show and what the user sees:
 //   ArchiveNotFound     "Data File Not Found!"                          1
@@ -26,8 +27,6 @@ struct LoadError;
 }
 
 namespace shell {
-
-struct Show;
 
 // The product title: window title and caption of the shell's message boxes.
 constexpr const char* kTitle = "Haloparvi";
@@ -57,16 +56,12 @@ struct Failure {
 };
 
 Failure ArchiveNotFound();
-Failure SoundFailure(const char* caption, int soundError);
+Failure SoundFailure(const char* caption, const char* errorText);
 Failure QuestionCancelled();
 Failure QuestionNotShown();
 Failure WindowFailure(const std::string& message);
 Failure SceneFailure(const char* fileName, const scene::LoadError& error);
 Failure TextureFailure(const char* entryName, const std::string& reason);
 Failure RunFailure(const std::string& reason);
-
-// Tells the user, releases whatever of the show exists (ReleaseShow) and
-// returns the failure's exit code for the process.
-int Fail(Show& show, const Failure& failure);
 
 } // namespace shell

@@ -1,9 +1,11 @@
 // Live play: the show in its window with its music. The music's play
 // position clocks the schedule and the system tick moves the text; each
-// frame handles at most one window message, whose procedure ends the show
-// on Escape or close.
+// frame handles at most one window message. The show window's procedure
+// (its user data the Show) ends the show on Escape or close and nudges the
+// world's animation for any other key.
 #pragma once
 
+#include "platform/os/OsTypes.h"
 #include "shell/Failure.h"
 
 #include <cstdint>
@@ -21,5 +23,8 @@ std::optional<Failure> PlayLive(Show& show);
 // The loop of live play on any show clock: returns at once, drawing nothing,
 // when the user has already asked to quit.
 void RunLive(Show& show, const std::function<int32_t()>& showClock);
+
+// The window procedure of the show window.
+os::LRESULT ShowWindowProcedure(os::HWND window, os::UINT message, os::WPARAM wParam, os::LPARAM lParam);
 
 } // namespace shell

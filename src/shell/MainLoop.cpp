@@ -10,7 +10,7 @@ namespace shell {
 void ResetLoop(Show& show)
 {
     show.loop = LoopState();
-    show.loop.world = show.WorldOfSlot(show.schedule.rows[0].slot);
+    show.loop.world = show.content.WorldOfSlot(show.schedule.rows[0].slot);
 }
 
 void NudgeSectionTime(LoopState& loop)
@@ -42,7 +42,7 @@ FrameResult RunFrame(Show& show, int32_t time, uint32_t textTick)
     bool done = false;
     if (loop.row < lastRow && t >= schedule.rows[loop.row + 1].start) {
         ++loop.row;
-        loop.world = show.WorldOfSlot(schedule.rows[loop.row].slot);
+        loop.world = show.content.WorldOfSlot(schedule.rows[loop.row].slot);
         loop.sectionStart = t;
         loop.smoothedSectionTime = 0.0f;
         done = loop.row >= lastRow;
@@ -61,7 +61,7 @@ FrameResult RunFrame(Show& show, int32_t time, uint32_t textTick)
                                             loop.world->frameRate));
         }
         if (row.overlay)
-            row.overlay(show.overlays, textTick, static_cast<int32_t>(t - row.start), duration, row.arg1, row.arg2,
+            row.overlay(show.content.overlays, textTick, static_cast<int32_t>(t - row.start), duration, row.arg1, row.arg2,
                         row.arg3, row.arg4);
 
         if (++loop.frameCounter == 20) {

@@ -13,25 +13,10 @@
 
 #include <cstdint>
 
-namespace scene {
-class TWorld;
-}
-
 namespace shell {
 
+struct LoopState;
 struct Show;
-
-// The loop's timing state, kept in the show between frames.
-struct LoopState {
-    int row = 0;                     // the row whose section is playing
-    scene::TWorld* world = nullptr;  // its world, or null
-    int64_t sectionStart = 0;        // show time at which the row was entered
-    float smoothedSectionTime = 0.0f;
-    int64_t currentTime = 0;         // the show time of the last frame
-    uint64_t frameCounter = 0;       // frames since the last rate measurement
-    int64_t lastRateTime = 0;
-    float frameRate = 0.0f;          // the last measured rate
-};
 
 struct FrameResult {
     int row;    // the row the frame played

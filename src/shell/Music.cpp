@@ -82,20 +82,20 @@ std::optional<Failure> InitMusic(Music& music, const CFLArchive& archive, bool s
     if (silent)
         FSOUND_SetOutput(FSOUND_OUTPUT_SILENT);
     if (!FSOUND_Init(44100, 32, 0))
-        return SoundFailure("FMOD Error!", FSOUND_GetError());
+        return SoundFailure("FMOD Error!", SoundErrorText(FSOUND_GetError()));
     music.initialised = true;
     g_musicArchive = &archive;
     FSOUND_File_SetCallbacks(OpenCallback, CloseCallback, ReadCallback, SeekCallback, TellCallback);
     music.stream = FSOUND_Stream_OpenFile(kMusicEntry, FSOUND_LOOP_OFF | FSOUND_8BITS | FSOUND_MONO, 0);
     if (!music.stream)
-        return SoundFailure("FMOD Load Error!", FSOUND_GetError());
+        return SoundFailure("FMOD Load Error!", SoundErrorText(FSOUND_GetError()));
     return std::nullopt;
 }
 
 std::optional<Failure> StartMusic(Music& music)
 {
     if (FSOUND_Stream_Play(FSOUND_FREE, music.stream) == -1)
-        return SoundFailure("FMOD Playing Error!", FSOUND_GetError());
+        return SoundFailure("FMOD Playing Error!", SoundErrorText(FSOUND_GetError()));
     music.tickBase = static_cast<int32_t>(os::GetTickCount());
     return std::nullopt;
 }

@@ -2,26 +2,36 @@
 //
 // Start-up (Startup.h) fills it in order: the archive, the music (live play
 // only), the display (question, window, device) and the content (worlds,
-// overlay pictures and fonts, Content.h). A driver then plays it frame by
-// frame with RunFrame (MainLoop.h): live play on the music clock
-// (LivePlay.h), capture and benchmark on a frame clock (Capture.h,
-// Benchmark.h). ReleaseShow, which Fail and the destructor also call,
-// releases whatever exists in the shutdown order: content, music, device,
-// window. Everything runs on the main thread.
+// overlay pictures and fonts). A driver then plays it frame by frame with
+// RunFrame (MainLoop.h): live play on the music clock (LivePlay.h), capture
+// and benchmark on a frame clock (Capture.h, Benchmark.h). ReleaseShow,
+// which Fail and the destructor also call, releases whatever exists in the
+// shutdown order: content, music, device, window. Everything runs on the
+// main thread.
 #pragma once
 
 #include "archive/CFLArchive.h"
-#include "overlay/OverlayContent.h"
-#include "scene/World.h"
+#include "shell/Content.h"
 #include "shell/Display.h"
-#include "shell/MainLoop.h"
+#include "shell/Failure.h"
 #include "shell/Music.h"
 #include "shell/Schedule.h"
 
-#include <memory>
-#include <vector>
+#include <cstdint>
 
 namespace shell {
+
+// The main loop's timing state, kept between frames.
+struct LoopState {
+    int row = 0;                     // the row whose section is playing
+    scene::TWorld* world = nullptr;  // its world, or null
+    int64_t sectionStart = 0;        // show time at which the row was entered
+    float smoothedSectionTime = 0.0f;
+    int64_t currentTime = 0;         // the show time of the last frame
+    uint64_t frameCounter = 0;       // frames since the last rate measurement
+    int64_t lastRateTime = 0;
+    float frameRate = 0.0f;          // the last measured rate
+};
 
 struct Show {
     explicit Show(const Schedule& schedule);
@@ -29,21 +39,21 @@ struct Show {
     Show(const Show&) = delete;
     Show& operator=(const Show&) = delete;
 
-    // The world shown by a scene slot; null for a slot without one.
-    scene::TWorld* WorldOfSlot(int slot) const;
-
     const Schedule& schedule;
-    CFLArchive archive;                                  // lives as long as the show
+    CFLArchive archive;         // lives as long as the show
     Music music;
     Display display;
-    std::vector<std::unique_ptr<scene::TWorld>> worlds;  // by scene slot; null where a slot has none
-    overlay::OverlayContent overlays;
+    ShowContent content;
     LoopState loop;
-    bool quitRequested = false;                          // Escape or closing the window
+    bool quitRequested = false; // Escape or closing the window
 };
 
 // Releases the content, closes the music, releases the device and destroys
 // the window, each only if it exists; the show can be released again.
 void ReleaseShow(Show& show);
+
+// Tells the user of the failure, releases the show and returns the
+// failure's exit code for the process.
+int Fail(Show& show, const Failure& failure);
 
 } // namespace shell

@@ -4,8 +4,8 @@
 #include "platform/os/System.h"
 #include "shell/Benchmark.h"
 #include "shell/Capture.h"
-#include "shell/Content.h"
 #include "shell/LivePlay.h"
+#include "shell/MainLoop.h"
 #include "shell/Show.h"
 
 #include <cstdio>
@@ -46,12 +46,12 @@ std::optional<Failure> StartShow(Show& show, const ShowOptions& options)
         if (!failure)
             failure = AskDisplayMode(show.display, options.display);
         if (!failure)
-            failure = CreateShowWindow(show);
+            failure = CreateShowWindow(show.display, ShowWindowProcedure, &show);
         if (!failure)
             failure = CreateShowDevice(show.display, 640, 480);
     }
     if (!failure)
-        failure = LoadContent(show);
+        failure = LoadContent(show.content, show.display.device, show.archive, show.schedule);
     if (failure)
         return failure;
     ResetLoop(show);

@@ -51,7 +51,7 @@ TEST(Failure, SceneFailureShowsTheLoadersMessageFirst)
 {
     Show show(kShowSchedule);
     show.display.device = CreateRecordingDevice();
-    show.worlds[1] = std::make_unique<scene::TWorld>(show.display.device);
+    show.content.worlds[1] = std::make_unique<scene::TWorld>(show.display.device);
     scene::LoadError error;
     error.reason = "data/moelli.zcb: material \"m\": sizes differ";
     error.noticeText = scene::kOpacitySizeMessage;
@@ -59,7 +59,7 @@ TEST(Failure, SceneFailureShowsTheLoadersMessageFirst)
     int code = 0;
     const std::string said = FailAndRead(show, SceneFailure("data/moelli.zcb", error), code);
     EXPECT_EQ(code, 20);
-    EXPECT_EQ(show.worlds[1], nullptr);
+    EXPECT_EQ(show.content.worlds[1], nullptr);
     EXPECT_EQ(show.display.device, nullptr);
     EXPECT_EQ(said, "haloparvi: data/moelli.zcb: material \"m\": sizes differ\n"
                     "Error: Opacity map has to have the same dimensions as the primary texmap!\n"
@@ -75,8 +75,8 @@ TEST(Failure, TheOtherFailuresAndTheirCodes)
     };
     const Case cases[] = {
         {ArchiveNotFound(), 1, "Haloparvi: Data File Not Found!\n"},
-        {SoundFailure("FMOD Load Error!", 9), 1, "FMOD Load Error!: File not found\n"},
-        {SoundFailure("FMOD Error!", 19), 1, "FMOD Error!: Unknown error\n"},
+        {SoundFailure("FMOD Load Error!", SoundErrorText(9)), 1, "FMOD Load Error!: File not found\n"},
+        {SoundFailure("FMOD Error!", SoundErrorText(19)), 1, "FMOD Error!: Unknown error\n"},
         {QuestionCancelled(), 5, ""},
         {QuestionNotShown(), 10, "Couldn't open MessageBox, dying"},
         {TextureFailure("data/white.tga", "data/white.tga: not in the archive"), 1,

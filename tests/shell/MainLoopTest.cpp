@@ -75,7 +75,7 @@ TEST_F(MainLoopTest, RowStartsWhenTheClockReachesIt)
     // was entered, gets the nominal duration, the show's overlay content and
     // the text clock the frame was given.
     ASSERT_EQ(g_overlayCalls.size(), 1u);
-    EXPECT_EQ(g_overlayCalls[0].content, &show.overlays);
+    EXPECT_EQ(g_overlayCalls[0].content, &show.content.overlays);
     EXPECT_EQ(g_overlayCalls[0].now, 777u);
     EXPECT_EQ(g_overlayCalls[0].time, 3);
     EXPECT_EQ(g_overlayCalls[0].duration, 33459 - 12027);
@@ -209,7 +209,7 @@ TEST_F(MainLoopTest, AWorldRowRendersItsWorldEveryFrame)
     auto world = std::make_unique<scene::TZCBWorld>(show.display.device);
     ASSERT_TRUE(scenetest::LoadScene(*world, scene)) << world->Error();
     scene::TWorld* loaded = world.get();
-    show.worlds[1] = std::move(world);
+    show.content.worlds[1] = std::move(world);
 
     FrameAt(12027);
     ASSERT_EQ(show.loop.world, loaded);

@@ -349,6 +349,25 @@ TEST(SceneReader, DamagedRecordsFailWithAReason)
     }
 }
 
+// Reading the file touches no device: pictures are made once the whole file
+// has been read, so a file damaged after its textures makes none.
+TEST(SceneReader, TexturesAreMadeOnlyAfterTheWholeFileIsRead)
+{
+    auto device = MakeDevice();
+    zcb::SceneDesc damaged = RichScene();
+    damaged.controllers[0].nodeId = 999;
+    TZCBWorld broken(device.get());
+    EXPECT_FALSE(LoadScene(broken, damaged));
+    EXPECT_EQ(Recorder(device).TexturesCreated(), 0u);
+    EXPECT_EQ(broken.textures.size(), 1u);
+    EXPECT_EQ(broken.textures[0]->texture, nullptr);
+
+    TZCBWorld world(device.get());
+    ASSERT_TRUE(LoadScene(world, RichScene())) << world.Error();
+    EXPECT_GT(Recorder(device).TexturesCreated(), 0u);
+    EXPECT_NE(world.textures[0]->texture, nullptr);
+}
+
 TEST(SceneReader, HeaderAndChunkChecks)
 {
     auto load = [](std::vector<uint8_t> bytes) {

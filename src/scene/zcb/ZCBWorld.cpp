@@ -302,8 +302,10 @@ bool TZCBWorld::ReadTextures(Cursor& in)
 {
     for (uint32_t i = 0; i < textureCount; ++i) {
         auto map = std::make_unique<TTextureMap>(device);
-        if (!ReadTexture(in, *map, baseDirectory, archive, diskTextures, failure.reason)) return false;
+        TextureSource source;
+        if (!ReadTexture(in, *map, source, failure.reason)) return false;
         textures.push_back(std::move(map));
+        textureSources.push_back(std::move(source));
     }
     return true;
 }
@@ -462,8 +464,21 @@ bool TZCBWorld::ReadMove(Cursor& in)
     return true;
 }
 
+bool TZCBWorld::CreateTextures()
+{
+    // The pictures are made only now that the whole file has been read.
+    for (size_t i = 0; i < textureSources.size() && i < textures.size(); ++i) {
+        if (!CreateTexture(*textures[i], textureSources[i], baseDirectory, archive, diskTextures, failure.reason)) {
+            return false;
+        }
+    }
+    textureSources.clear();
+    return true;
+}
+
 bool TZCBWorld::Link()
 {
+    if (!CreateTextures()) return false;
     for (auto& m : materials) {
         if (!m->Link(textures, failure)) return false;
     }

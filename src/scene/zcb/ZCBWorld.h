@@ -6,8 +6,9 @@
 //
 // Load takes the file from the archive (never from disk when an archive is
 // given) or, without one, from disk; LoadFromMemory reads a whole file image
-// and then links it (ids to pointers, opacity maps merged, bones found, mesh
-// groups ordered, buffers built). Textures named by image files are fetched
+// without touching the device and then links it: the textures are created,
+// ids become pointers, opacity maps are merged, bones found, mesh groups
+// ordered and buffers built. Textures named by image files are fetched
 // from the archive as baseDirectory + bare name, then as the bare name, then
 // from disk. Every read is bounds-checked: a damaged file fails the load
 // with a one-line reason in Error() (Failure() adds the message the user sees
@@ -19,6 +20,7 @@
 
 #include "scene/LoadError.h"
 #include "scene/World.h"
+#include "scene/zcb/ZcbRecords.h"
 
 class CFLArchive;
 
@@ -62,11 +64,13 @@ private:
     bool ReadMaterials(zcb::Cursor& in);
     bool ReadControllers(zcb::Cursor& in);
     bool ReadMove(zcb::Cursor& in);
+    bool CreateTextures();
 
     TObjectBase* FindNode(uint32_t id) const;  // objects, then lights, then cameras
     TObjectBase* FindBone(uint32_t skinId, uint32_t boneNumber) const;
 
     LoadError failure;
+    std::vector<TextureSource> textureSources;  // one per texture, until Link creates them
     bool haveMain = false;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace scene {
+
 TObject::~TObject()
 {
     if (vertexBuffer) vertexBuffer->Release();
@@ -162,3 +164,5 @@ bool TObject::BuildBuffers()
     }
     return true;
 }
+
+} // namespace scene

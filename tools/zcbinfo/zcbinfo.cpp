@@ -2,12 +2,15 @@
 // loader on the recording device and prints the loaded world as JSON.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "WorldJson.h"
 #include "archive/CFLArchive.h"
 #include "platform/d3d/D3D8.h"
-#include "scene/zcb/ZCBWorld.h"
+#include "scene/zcb/LoadWorld.h"
+
+using namespace scene;
 
 namespace {
 
@@ -47,11 +50,12 @@ int main(int argc, char** argv)
     IDirect3DDevice8* device = CreateRecordingDevice();
     int status = 0;
     {
-        TZCBWorld world(device);
-        if (world.Load(scene, archivePath ? &archive : nullptr)) {
-            std::fputs(WorldJson(world).c_str(), stdout);
+        LoadError error;
+        std::unique_ptr<TWorld> world = LoadWorld(device, scene, {archivePath ? &archive : nullptr}, error);
+        if (world) {
+            std::fputs(WorldJson(*world).c_str(), stdout);
         } else {
-            std::fprintf(stderr, "zcbinfo: %s\n", world.Error().c_str());
+            std::fprintf(stderr, "zcbinfo: %s\n", error.reason.c_str());
             status = 1;
         }
     }

@@ -16,10 +16,10 @@ struct Stereo {
   size_t Frames() const { return left.size(); }
 };
 
-// Echo bouncing between the sides: `in` is the send, the wet signal is added
-// to `out`. The first repeat sounds on the left, the next on the right, and
-// so on, each losing some of its top end.
-void PingPongDelay(const Stereo& in, int64_t delayFrames, float feedback, float dampHz, Stereo& out);
+// Echo bouncing between the sides: replaces the send `signal` with its
+// echoes (the wet signal alone). The first repeat sounds on the left, the
+// next on the right, and so on, each losing some of its top end.
+void PingPongDelay(Stereo& signal, int64_t delayFrames, float feedback, float dampHz);
 
 // A plate-like room: parallel damped combs into series allpasses per side,
 // with slightly different lengths left and right for width. The wet signal

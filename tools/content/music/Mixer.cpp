@@ -80,8 +80,8 @@ Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEn
   }
 
   // Echo repeats on the dotted eighth, and feed the reverb a little.
-  Stereo echoes(frames);
-  PingPongDelay(echoSend, kFramesPerBeat * 3 / 4, 0.42f, 3500.0f, echoes);
+  Stereo& echoes = echoSend;
+  PingPongDelay(echoes, kFramesPerBeat * 3 / 4, 0.42f, 3500.0f);
   for (int64_t f = 0; f < frames; ++f) {
     dry.left[f] += echoes.left[f];
     dry.right[f] += echoes.right[f];

@@ -156,7 +156,15 @@ void ExpectSilenceAfterTheLastFade(const Decoded& d) {
 TEST(Music, ComposesThePieceTheShowIsCutTo) {
   std::vector<uint8_t> mp3 = {1, 2, 3};  // replaced, not appended to
   std::string error;
-  ASSERT_TRUE(content::ComposeMusic(mp3, error)) << error;
+  content::music::MasterFigures master{};
+  ASSERT_TRUE(content::ComposeMusic(mp3, error, &master)) << error;
+  {
+    SCOPED_TRACE("master before encoding");
+    EXPECT_NEAR(master.loudness, -14.0, 0.05);
+    EXPECT_LE(master.truePeakDb, -1.9);  // with room for the encoder
+    // The limiter only tames the flash hits; a deeper cut would flatten them.
+    EXPECT_GT(master.deepestCutDb, -7.0);
+  }
   std::vector<uint8_t> again;
   ASSERT_TRUE(content::ComposeMusic(again, error)) << error;
   EXPECT_TRUE(again == mp3) << "two compositions differ";

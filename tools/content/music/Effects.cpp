@@ -90,24 +90,19 @@ void Reverb(const Stereo& in, float roomSize, float damping, float wet, Stereo& 
   ReverbSide(in.right, in.left, 0.8f, 0.2f, kSpread, feedback, damping, wet, out.right);
 }
 
-void Limit(Stereo& mix, float ceiling, int64_t lookaheadFrames, float releaseSeconds) {
-  const size_t n = mix.Frames();
-  if (n == 0) return;
-  std::vector<float> gain(n);
-  for (size_t i = 0; i < n; ++i) {
-    const float peak = std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i]));
-    gain[i] = peak > ceiling ? ceiling / peak : 1.0f;
-  }
-  // Backwards: the gain may rise by at most 1/lookahead per frame when read
-  // forwards, so it is already down when a peak arrives.
-  const float attackStep = 1.0f / static_cast<float>(lookaheadFrames);
-  for (size_t i = n - 1; i-- > 0;) gain[i] = std::min(gain[i], gain[i + 1] + attackStep);
-  // Forwards: after a peak the gain recovers exponentially.
-  const float release = 1.0f - std::exp(-1.0f / (releaseSeconds * kSampleRate));
-  for (size_t i = 1; i < n; ++i) gain[i] = std::min(gain[i], gain[i - 1] + (1.0f - gain[i - 1]) * release);
-  for (size_t i = 0; i < n; ++i) {
-    mix.left[i] *= gain[i];
-    mix.right[i] *= gain[i];
+void HighCut(Stereo& mix, float hz) {
+  // Four two-pole sections with the quality factors of the eighth-order
+  // Butterworth poles, 1 / (2 cos((2k - 1) pi / 16)); the filter's
+  // resonance r gives Q = 1 / (2 - 2r).
+  static constexpr float kQ[4] = {0.50979558f, 0.60134489f, 0.89997622f, 2.56291545f};
+  for (std::vector<float>* channel : {&mix.left, &mix.right}) {
+    Svf sections[4];
+    for (int k = 0; k < 4; ++k) sections[k].Set(hz, 1.0f - 0.5f / kQ[k]);
+    for (float& x : *channel) {
+      float y = x;
+      for (Svf& s : sections) y = s.Process(y).low;
+      x = y;
+    }
   }
 }
 

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "music/Master.h"
+
 namespace content {
 
 // Replaces `mp3` with the encoded piece. On failure returns false and says
-// why in `error`.
+// why in `error`. With `figures`, also says what mastering reached before
+// encoding.
 bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error);
+bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error, music::MasterFigures* figures);
 
 }  // namespace content

@@ -22,16 +22,18 @@ constexpr float kReleaseSeconds = 0.15f;
 // over a queue of candidate frames whose values rise from front to back.
 void MovingMin(const std::vector<float>& in, int64_t radius, std::vector<float>& out) {
   const int64_t n = static_cast<int64_t>(in.size());
-  const int64_t capacity = 2 * radius + 2;
+  int64_t capacity = 1;  // a power of two above the window's 2 * radius + 1 frames
+  while (capacity < 2 * radius + 2) capacity *= 2;
+  const int64_t mask = capacity - 1;
   std::vector<int64_t> queue(capacity);
-  int64_t head = 0, tail = 0, next = 0;  // queue[head % capacity] .. queue[(tail - 1) % capacity]
+  int64_t head = 0, tail = 0, next = 0;  // the queue is queue[head & mask] .. queue[(tail - 1) & mask]
   for (int64_t i = 0; i < n; ++i) {
     for (const int64_t last = std::min(n - 1, i + radius); next <= last; ++next) {
-      while (tail > head && in[queue[(tail - 1) % capacity]] >= in[next]) --tail;
-      queue[tail++ % capacity] = next;
+      while (tail > head && in[queue[(tail - 1) & mask]] >= in[next]) --tail;
+      queue[tail++ & mask] = next;
     }
-    while (queue[head % capacity] < i - radius) ++head;
-    out[i] = in[queue[head % capacity]];
+    while (queue[head & mask] < i - radius) ++head;
+    out[i] = in[queue[head & mask]];
   }
 }
 

@@ -32,9 +32,13 @@ TEST(Effects, HighCutKeepsTheBandAndDropsWhatIsAbove) {
     double hz, lowDb, highDb;
   };
   const Case cases[] = {
-      {100.0, -0.01, 0.01},   {1000.0, -0.01, 0.01}, {16200.0, -0.01, 0.01},  // flat, no ripple
-      {18000.0, -3.1, -2.9},                                                   // the corner
-      {18720.0, -100.0, -14.0}, {19200.0, -100.0, -25.0}, {21000.0, -200.0, -60.0},
+      {100.0, -0.01, 0.01},  // flat, no ripple
+      {1000.0, -0.01, 0.01},
+      {16200.0, -0.01, 0.01},
+      {18000.0, -3.1, -2.9},     // the corner
+      {18720.0, -100.0, -14.0},  // steep above it
+      {19200.0, -100.0, -25.0},
+      {21000.0, -200.0, -60.0},
   };
   for (const Case& c : cases) {
     const double db = LevelAfterHighCut(c.hz);

@@ -47,8 +47,7 @@ TEST(Meter, LoudnessOfTonesAndGatedStretches) {
       {"left only at -30 dBFS", {{5, -30}}, true, -33.01, 0.02},
       {"then silence", {{10, -20}, {10, -200}}, false, -20.0, 0.1},
       {"then 20 dB down", {{10, -20}, {10, -40}}, false, -20.0, 0.1},
-      {"then 6 dB down", {{10, -20}, {10, -26}}, false, 10.0 * std::log10((1.0 + std::pow(10.0, -0.6)) / 2.0) - 20.0,
-       0.1},
+      {"then 6 dB down", {{10, -20}, {10, -26}}, false, 10.0 * std::log10((1.0 + std::pow(10.0, -0.6)) / 2.0) - 20.0, 0.1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

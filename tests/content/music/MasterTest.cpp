@@ -54,7 +54,6 @@ TEST(Master, ReachesTheLoudnessAndHoldsTheCeiling) {
     const double peak = content::music::ToDb(content::music::TruePeak(out));
     EXPECT_LE(peak, c.ceiling + 0.01);
     EXPECT_GT(peak, c.ceiling - 0.5) << "limited far below the ceiling";
-    EXPECT_NEAR(f.truePeakDb, peak, 1e-6);
     EXPECT_LT(f.deepestCutDb, -1.0);
     // Away from the clicks the mix keeps its shape: one gain throughout.
     const double gain = FromDb(f.gainDb);

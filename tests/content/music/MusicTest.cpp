@@ -180,7 +180,7 @@ void ExpectSilenceAfterTheLastFade(const Decoded& d) {
 TEST(Music, ComposesThePieceTheShowIsCutTo) {
   std::vector<uint8_t> mp3 = {1, 2, 3};  // replaced, not appended to
   std::string error;
-  content::music::MasterFigures master{};
+  content::MusicFigures master{};
   ASSERT_TRUE(content::ComposeMusic(mp3, error, &master)) << error;
   {
     SCOPED_TRACE("master before encoding");

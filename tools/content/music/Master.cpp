@@ -79,7 +79,7 @@ void LimiterGain(const std::vector<float>& peaks, float ceiling, std::vector<flo
 
 MasterFigures Master(Stereo& mix, double loudness, double ceiling) {
   const double before = IntegratedLoudness(mix);
-  if (!std::isfinite(before)) return {0.0, before, ToDb(TruePeak(mix)), 0.0};
+  if (!std::isfinite(before)) return {0.0, before, 0.0};
 
   std::vector<float> peaks, gain, scratch;
   FramePeaks(mix, peaks);
@@ -102,8 +102,7 @@ MasterFigures Master(Stereo& mix, double loudness, double ceiling) {
     mix.left[i] *= scratch[i];
     mix.right[i] *= scratch[i];
   }
-  FramePeaks(mix, peaks);
-  return {gainDb, reached, ToDb(*std::max_element(peaks.begin(), peaks.end())), ToDb(deepest)};
+  return {gainDb, reached, ToDb(deepest)};
 }
 
 }  // namespace content::music

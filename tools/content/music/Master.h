@@ -17,7 +17,6 @@ namespace content::music {
 struct MasterFigures {
   double gainDb;        // overall gain applied
   double loudness;      // integrated loudness reached, LUFS
-  double truePeakDb;    // true peak reached, dBTP
   double deepestCutDb;  // the limiter's largest reduction (0 or negative)
 };
 

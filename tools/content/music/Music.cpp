@@ -2,6 +2,7 @@
 
 #include "music/Arrangement.h"
 #include "music/Master.h"
+#include "music/Meter.h"
 #include "music/Mixer.h"
 #include "music/Mp3Encoder.h"
 
@@ -19,14 +20,14 @@ constexpr double kCeiling = -2.0;    // dBTP
 
 bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error) { return ComposeMusic(mp3, error, nullptr); }
 
-bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error, music::MasterFigures* figures) {
+bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error, MusicFigures* figures) {
   using namespace music;
   const Score score = Arrange();
   // The last chord dies away with the show's final fade to black (153.4 to
   // 154.4 s); a short silence follows.
   Stereo master = Mix(score, kPieceFrames, MsToFrame(153400), MsToFrame(154600));
   const MasterFigures reached = Master(master, kLoudness, kCeiling);
-  if (figures) *figures = reached;
+  if (figures) *figures = {reached.loudness, ToDb(TruePeak(master)), reached.gainDb, reached.deepestCutDb};
   mp3.clear();
   return EncodeMp3(master.left.data(), master.right.data(), master.Frames(), kSampleRate, mp3, error);
 }

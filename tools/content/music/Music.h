@@ -9,14 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "music/Master.h"
-
 namespace content {
 
+// What the piece reached before encoding, for people tuning the mix.
+struct MusicFigures {
+  double loudness;      // integrated, LUFS
+  double truePeakDb;    // dBTP
+  double gainDb;        // mastering's overall gain
+  double deepestCutDb;  // the limiter's largest reduction (0 or negative)
+};
+
 // Replaces `mp3` with the encoded piece. On failure returns false and says
-// why in `error`. With `figures`, also says what mastering reached before
-// encoding.
+// why in `error`. With `figures`, also measures the master it encoded.
 bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error);
-bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error, music::MasterFigures* figures);
+bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error, MusicFigures* figures);
 
 }  // namespace content

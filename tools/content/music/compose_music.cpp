@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> mp3;
   std::string error;
-  content::music::MasterFigures master{};
+  content::MusicFigures master{};
   if (!content::ComposeMusic(mp3, error, &master)) {
     std::fprintf(stderr, "compose-music: %s\n", error.c_str());
     return 1;

@@ -306,6 +306,37 @@ TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
     EXPECT_FLOAT_EQ(draws[0].VertexAt<MeshVertex>(0).normal.z, -1.0f);
 }
 
+// Recomputed normals come from each vertex's face list: a mesh stored without
+// face lists has only empty ones, whose sum normalises to the zero vector
+// (no light but the ambient, never NaN) rather than keeping the stored normals.
+TEST(WorldRender, RecomputedNormalsWithoutFaceListsAreZero)
+{
+    zcb::SceneDesc s;
+    s.main.endFrame = 100;
+    zcb::MeshDesc m = Quad(1, "m");
+    m.flags &= ~zcb::kVertexFaceLists;
+    s.meshes = {m};
+    s.materials = {Material(0, "mat")};
+    zcb::ControllerDesc c;
+    c.nodeId = 1;
+    c.type = zcb::kControllerVertices;
+    c.frameStep = 50;
+    c.vertexCount = 4;
+    c.frames = {{{0, 0, 0}, {0, 2, 0}, {2, 0, 0}, {2, 2, 0}}, {{0, 0, 0}, {0, 4, 0}, {4, 0, 0}, {4, 4, 0}}};
+    s.controllers = {c};
+    s.cameras = {Camera(9)};
+    Rendered r;
+    ASSERT_TRUE(r.Load(s)) << r.world.Error();
+    const auto& draws = r.Render(25.0f);
+    ASSERT_EQ(draws.size(), 1u);
+    for (int v = 0; v < 4; ++v) {
+        const D3DXVECTOR3 n = draws[0].VertexAt<MeshVertex>(v).normal;
+        EXPECT_EQ(n.x, 0.0f) << v;
+        EXPECT_EQ(n.y, 0.0f) << v;
+        EXPECT_EQ(n.z, 0.0f) << v;
+    }
+}
+
 TEST(WorldRender, TextureCoordinatesTakeTheFirstMaterialsTransform)
 {
     zcb::SceneDesc s;

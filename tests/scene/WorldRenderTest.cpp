@@ -281,12 +281,12 @@ TEST(WorldRender, SkinnedMeshDrawsWorldPositionsWithIdentityTransform)
     EXPECT_NEAR(D3DXVec3Length(&v0.normal), 1.0f, 1e-5f);
 }
 
-TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
+// A scene with the quad `m` (node id 1) whose vertices are animated over
+// frames 0 to 50, growing from 2 to 4 units.
+static zcb::SceneDesc VertexAnimatedScene(const zcb::MeshDesc& m)
 {
     zcb::SceneDesc s;
     s.main.endFrame = 100;
-    zcb::MeshDesc m = Quad(1, "m");
-    m.node.key = KeyAt(0, 0, 50);
     s.meshes = {m};
     s.materials = {Material(0, "mat")};
     zcb::ControllerDesc c;
@@ -297,8 +297,15 @@ TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
     c.frames = {{{0, 0, 0}, {0, 2, 0}, {2, 0, 0}, {2, 2, 0}}, {{0, 0, 0}, {0, 4, 0}, {4, 0, 0}, {4, 4, 0}}};
     s.controllers = {c};
     s.cameras = {Camera(9)};
+    return s;
+}
+
+TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
+{
+    zcb::MeshDesc m = Quad(1, "m");
+    m.node.key = KeyAt(0, 0, 50);
     Rendered r;
-    ASSERT_TRUE(r.Load(s)) << r.world.Error();
+    ASSERT_TRUE(r.Load(VertexAnimatedScene(m))) << r.world.Error();
     const auto& draws = r.Render(25.0f);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].state.world._43, 50.0f);
@@ -311,22 +318,10 @@ TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
 // (no light but the ambient, never NaN) rather than keeping the stored normals.
 TEST(WorldRender, RecomputedNormalsWithoutFaceListsAreZero)
 {
-    zcb::SceneDesc s;
-    s.main.endFrame = 100;
     zcb::MeshDesc m = Quad(1, "m");
     m.flags &= ~zcb::kVertexFaceLists;
-    s.meshes = {m};
-    s.materials = {Material(0, "mat")};
-    zcb::ControllerDesc c;
-    c.nodeId = 1;
-    c.type = zcb::kControllerVertices;
-    c.frameStep = 50;
-    c.vertexCount = 4;
-    c.frames = {{{0, 0, 0}, {0, 2, 0}, {2, 0, 0}, {2, 2, 0}}, {{0, 0, 0}, {0, 4, 0}, {4, 0, 0}, {4, 4, 0}}};
-    s.controllers = {c};
-    s.cameras = {Camera(9)};
     Rendered r;
-    ASSERT_TRUE(r.Load(s)) << r.world.Error();
+    ASSERT_TRUE(r.Load(VertexAnimatedScene(m))) << r.world.Error();
     const auto& draws = r.Render(25.0f);
     ASSERT_EQ(draws.size(), 1u);
     for (int v = 0; v < 4; ++v) {

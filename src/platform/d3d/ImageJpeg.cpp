@@ -26,11 +26,12 @@ struct ErrorManager {
 
 void OnMessage(j_common_ptr info, int level)
 {
-    // A file that ends early makes libjpeg warn and pad the rest of the
-    // picture with grey; a picture cut short is corrupt data to us, so the
-    // warning ends decoding at once (a few hundred bytes claiming 16384 x
-    // 16384 pixels would otherwise cost the whole picture's decoding time).
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+    // Compressed data that ends early, at the end of the file or at a marker
+    // inside a scan, makes libjpeg warn and pad the rest of the picture with
+    // grey; a picture cut short is corrupt data to us, so the warning ends
+    // decoding at once (a few hundred bytes claiming 10000 x 2000 pixels
+    // would otherwise cost the whole picture's memory and decoding time).
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)) {
         OnFatalError(info);
     }
 }

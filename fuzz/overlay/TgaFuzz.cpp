@@ -10,6 +10,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The reader zero-fills the size a header declares, up to its 256 MiB
+    // limit, however short the file: inputs declaring more than 256 KiB of
+    // pixels would spend the run clearing memory (the limit itself has a
+    // unit test).
+    if (size >= 17) {
+        const size_t width = size_t(data[12] | data[13] << 8), height = size_t(data[14] | data[15] << 8);
+        if (width * height * (data[16] == 8 ? 1 : 4) > (size_t(256) << 10))
+            return 0;
+    }
     overlay::TgaImage image;
     overlay::ReadTga(data, size, image);
     if (image.width < 0 || image.height < 0)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -102,7 +104,8 @@ TEST_F(ToolFiles, FailedWritesRemoveOnlyWhatTheToolCreated)
     ASSERT_EQ(Run("'" CFL_PATH "' pack a.cfl entry.txt").status, 0);
     // The same device as the system's "full" device: every write fails.
     const std::string full = dir_ / "full";
-    ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)), 0);
+    if (::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
 
     const Result r = Run("'" CFL_PATH "' extract a.cfl entry.txt -o full");
     EXPECT_EQ(r.status, 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -193,9 +194,9 @@ struct Assembly {
     std::unordered_map<std::string_view, ucell> functions;
     int errors = 0;
 
-    void Error(int number, int line, std::string text)
+    void Error(int number, int line, std::string text, std::string value = {}, std::string found = {})
     {
-        messages.push_back({ number, line, false, std::move(text) });
+        messages.push_back({ number, line, false, std::move(text), std::move(value), std::move(found) });
         ++errors;
     }
 };
@@ -205,7 +206,8 @@ bool Operand(Assembly& a, int line, std::string_view& rest, cell* value)
     std::string_view word = NextWord(rest);
     if (ParseNumber(word, value))
         return true;
-    a.Error(105, line, "invalid operand \"" + std::string(word) + "\"");
+    const std::string found = word.empty() ? "-end of line-" : std::string(word);
+    a.Error(1, line, "invalid operand \"" + std::string(word) + "\"", "-integer value-", found);
     return false;
 }
 
@@ -216,7 +218,9 @@ bool LabelAddress(Assembly& a, int line, std::string_view& rest, cell* address)
         return false;
     auto it = a.labels.find(label);
     if (it == a.labels.end()) {
-        a.Error(105, line, "undefined label " + std::to_string(label));
+        char name[16];
+        std::snprintf(name, sizeof name, "l.%x", unsigned(label));
+        a.Error(19, line, std::string("undefined label ") + name, name);
         return false;
     }
     *address = cell(it->second);
@@ -246,7 +250,7 @@ void Emit(Assembly& a, ImageWriter& w, const AsmMnemonic& m, int line, std::stri
         const std::string_view name = NextWord(rest);
         auto it = a.functions.find(name);
         if (it == a.functions.end())
-            a.Error(105, line, "undefined function \"" + std::string(name) + "\"");
+            a.Error(17, line, "undefined function \"" + std::string(name) + "\"", std::string(name));
         w.Cell(m.opcode);
         w.Cell(it == a.functions.end() ? 0 : cell(it->second));
         break;
@@ -265,7 +269,7 @@ void Emit(Assembly& a, ImageWriter& w, const AsmMnemonic& m, int line, std::stri
     case H_DUMP:
         for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
             if (!ParseNumber(word, &v1))
-                a.Error(105, line, "invalid operand \"" + std::string(word) + "\"");
+                a.Error(1, line, "invalid operand \"" + std::string(word) + "\"", "-integer value-", std::string(word));
             w.Cell(v1);
         }
         break;
@@ -369,15 +373,15 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
         if (IsLabel(rest)) {
             cell label;
             if (!ParseNumber(rest.substr(2), &label))
-                a.Error(105, number, "invalid label \"" + std::string(rest) + "\"");
+                a.Error(1, number, "invalid label \"" + std::string(rest) + "\"", "-integer value-", std::string(rest.substr(2)));
             else if (!a.labels.emplace(label, codeSize).second)
-                a.Error(105, number, "label " + std::string(rest) + " defined twice");
+                a.Error(21, number, "label " + std::string(rest) + " defined twice", std::string(rest));
             return;
         }
         const std::string_view word = NextWord(rest);
         const AsmMnemonic* m = FindMnemonic(word);
         if (!m) {
-            a.Error(104, number, "invalid assembler instruction \"" + std::string(word) + "\"");
+            a.Error(104, number, "invalid assembler instruction \"" + std::string(word) + "\"", std::string(word));
             return;
         }
         if (m->segment == 1)
@@ -385,6 +389,31 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
         else if (m->segment == 2)
             dataSize += HandlerSize(*m, rest);
     });
+    if (a.errors)
+        return false;
+
+    // What the caller counted must be what the text holds.
+    for (const AsmFunction& f : symbols.functions) {
+        if (f.label < 0)
+            continue;
+        auto it = a.labels.find(f.label);
+        if (it == a.labels.end() || it->second != f.address) {
+            const std::string what = "function \"" + f.name + "\" placed at " + std::to_string(f.address) +
+                                     " but its code starts at " +
+                                     (it == a.labels.end() ? std::string("no label") : std::to_string(it->second));
+            a.Error(105, 0, what, what);
+        }
+    }
+    if (symbols.expectedCodeSize >= 0 && symbols.expectedCodeSize != int64_t(codeSize)) {
+        const std::string what = "code size counted as " + std::to_string(symbols.expectedCodeSize) +
+                                 " bytes, assembled as " + std::to_string(codeSize);
+        a.Error(105, 0, what, what);
+    }
+    if (symbols.expectedDataSize >= 0 && symbols.expectedDataSize != int64_t(dataSize)) {
+        const std::string what = "data size counted as " + std::to_string(symbols.expectedDataSize) +
+                                 " bytes, assembled as " + std::to_string(dataSize);
+        a.Error(105, 0, what, what);
+    }
     if (a.errors)
         return false;
 

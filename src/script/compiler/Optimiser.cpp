@@ -1,0 +1,265 @@
+#include "script/compiler/Optimiser.h"
+
+#include "script/compiler/Assembler.h"
+#include "script/compiler/CodeWriter.h"
+#include "script/compiler/Context.h"
+#include "script/compiler/Diagnostics.h"
+#include "script/compiler/PackedText.h"
+#include "script/compiler/PeepholeRules.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace script::compiler {
+
+namespace {
+
+struct PackedRule {
+    const uint8_t* find;
+    const uint8_t* replace;
+};
+
+// Each text is packed into a constant of its own while the program is built.
+#define SCRIPT_RULE_TEXTS(find, replace)                                                   \
+    []() -> PackedRule {                                                                   \
+        static constexpr auto packedFind = PackText(find, RULE_PAIRS);                     \
+        static constexpr auto packedReplace = PackText(replace, RULE_PAIRS);               \
+        return { packedFind.bytes, packedReplace.bytes };                                  \
+    }(),
+
+const PackedRule* PackedRules()
+{
+    static const PackedRule rules[] = { SCRIPT_PEEPHOLE_RULES(SCRIPT_RULE_TEXTS) };
+    return rules;
+}
+
+constexpr int RULES = 0
+#define SCRIPT_COUNT_RULE(find, replace) +1
+    SCRIPT_PEEPHOLE_RULES(SCRIPT_COUNT_RULE)
+#undef SCRIPT_COUNT_RULE
+    ;
+
+bool IsNameChar(char ch)
+{
+    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '@';
+}
+
+bool IsBlank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+std::vector<std::string> SplitAtBang(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '!') {
+            lines.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The size of the code of a rule's lines, with every parameter taken as 0.
+cell CodeSize(const std::vector<std::string>& lines)
+{
+    cell total = 0;
+    for (const std::string& line : lines) {
+        std::string plain;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '%' && i + 1 < line.size() && line[i + 1] >= '1' && line[i + 1] <= '4') {
+                plain += '0';
+                ++i;
+            } else {
+                plain += line[i];
+            }
+        }
+        uint32_t size = 0;
+        CodeSizeOfLine(plain, &size);
+        total += cell(size);
+    }
+    return total;
+}
+
+using Bindings = std::array<std::string_view, 5>;
+
+// Whether the pattern line matches the whole text line.
+bool MatchLine(std::string_view pattern, std::string_view line, Bindings& bound)
+{
+    size_t p = 0, t = 0;
+    while (p < pattern.size()) {
+        const char ch = pattern[p];
+        if (ch == ' ') {
+            if (t >= line.size() || !IsBlank(line[t]))
+                return false;
+            while (t < line.size() && IsBlank(line[t]))
+                ++t;
+            ++p;
+        } else if (ch == '%' && p + 1 < pattern.size() && pattern[p + 1] >= '1' && pattern[p + 1] <= '4') {
+            const int index = pattern[p + 1] - '0';
+            size_t end = t;
+            while (end < line.size() && IsNameChar(line[end]) && end - t < 10)
+                ++end;
+            if (end == t)
+                return false;
+            const std::string_view run = line.substr(t, end - t);
+            if (bound[size_t(index)].empty())
+                bound[size_t(index)] = run;
+            else if (bound[size_t(index)] != run)
+                return false;
+            t = end;
+            p += 2;
+        } else {
+            if (t >= line.size() ||
+                std::tolower(static_cast<unsigned char>(line[t])) != std::tolower(static_cast<unsigned char>(ch)))
+                return false;
+            ++t;
+            ++p;
+        }
+    }
+    return t == line.size();
+}
+
+std::string Expand(const std::string& pattern, const Bindings& bound)
+{
+    std::string out;
+    if (pattern.compare(0, 2, "l.") != 0)
+        out += '\t';
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '4') {
+            out += bound[size_t(pattern[i + 1] - '0')];
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+// The first word of a line, lower-cased, without leading blanks.
+std::string FirstWord(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    std::string word;
+    while (i < line.size() && !IsBlank(line[i]))
+        word += char(std::tolower(static_cast<unsigned char>(line[i++])));
+    return word;
+}
+
+const std::vector<int>& Candidates(const RuleTable& table, std::string_view line, std::vector<int>& scratch)
+{
+    std::string word = FirstWord(line);
+    if (word.compare(0, 2, "l.") == 0)
+        word = "l.";
+    auto it = table.byWord.find(word);
+    if (table.anyWord.empty())
+        return it == table.byWord.end() ? table.anyWord : it->second;
+    scratch = table.anyWord;
+    if (it != table.byWord.end()) {
+        scratch.insert(scratch.end(), it->second.begin(), it->second.end());
+        std::sort(scratch.begin(), scratch.end());
+    }
+    return scratch;
+}
+
+} // namespace
+
+int RuleCount()
+{
+    return RULES;
+}
+
+void LoadRules(Context& c)
+{
+    c.rules = RuleTable{};
+    const PackedRule* packed = PackedRules();
+    c.rules.rules.reserve(size_t(RULES));
+    char buffer[256];
+    for (int i = 0; i < RULES; ++i) {
+        PeepholeRule rule;
+        if (UnpackText(packed[i].find, RULE_PAIRS.pairs.data(), buffer, sizeof buffer) > sizeof buffer)
+            Error(c, 103);
+        rule.find = SplitAtBang(buffer);
+        if (UnpackText(packed[i].replace, RULE_PAIRS.pairs.data(), buffer, sizeof buffer) > sizeof buffer)
+            Error(c, 103);
+        rule.replace = SplitAtBang(buffer);
+        rule.saving = CodeSize(rule.find) - CodeSize(rule.replace);
+        // rules are looked up by the first word of their first line
+        std::string word = rule.find.empty() ? std::string() : FirstWord(rule.find[0]);
+        if (word.compare(0, 2, "l.") == 0)
+            word = "l.";
+        if (word.empty() || word[0] == '%')
+            c.rules.anyWord.push_back(i);
+        else
+            c.rules.byWord[word].push_back(i);
+        c.rules.rules.push_back(std::move(rule));
+    }
+}
+
+void Optimise(Context& c, std::string_view text)
+{
+    if (!c.options.Optimise() || c.rules.rules.empty()) {
+        WriteAssembly(c, text);
+        return;
+    }
+    // whole lines, without their newlines
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+
+    std::vector<int> scratch;
+    std::vector<std::string> out;
+    for (int round = 0; round < 16; ++round) {
+        bool changed = false;
+        out.clear();
+        for (size_t i = 0; i < lines.size();) {
+            bool replaced = false;
+            for (int r : Candidates(c.rules, lines[i], scratch)) {
+                const PeepholeRule& rule = c.rules.rules[size_t(r)];
+                if (i + rule.find.size() > lines.size())
+                    continue;
+                Bindings bound{};
+                bool match = true;
+                for (size_t k = 0; k < rule.find.size() && match; ++k)
+                    match = MatchLine(rule.find[k], lines[i + k], bound);
+                if (!match)
+                    continue;
+                for (const std::string& line : rule.replace)
+                    out.push_back(Expand(line, bound));
+                c.code.codeSize -= rule.saving;
+                i += rule.find.size();
+                replaced = changed = true;
+                break;
+            }
+            if (!replaced)
+                out.push_back(std::move(lines[i++]));
+        }
+        lines.swap(out);
+        if (!changed)
+            break;
+    }
+    std::string result;
+    for (const std::string& line : lines) {
+        result += line;
+        result += '\n';
+    }
+    WriteAssembly(c, result);
+}
+
+} // namespace script::compiler

@@ -108,7 +108,7 @@ void MarkUnused(Context& c)
         changed = false;
         std::unordered_set<const Symbol*> called;
         for (const Symbol* f : functions)
-            if (f->Is(U_READ))
+            if (f->Is(U_READ) || f->Is(U_PUBLIC))
                 called.insert(f->refers.begin(), f->refers.end());
         for (Symbol* f : functions) {
             if (f->Is(U_READ) && !f->Is(U_PUBLIC) && !IsMain(*f) && !called.count(f)) {

@@ -1235,7 +1235,7 @@ void Primary(Context& c, Value& v)
         return;
     default:
         Error(c, 29);
-        if (token == ';' || token == '}' || token == ')' || token == ']' || token == ',' ||
+        if (token == '}' || token == ')' || token == ']' || token == ',' ||
             token == TK_END_OF_INPUT || token == TK_END_OF_LINE || token == TK_END_STATEMENT ||
             token == TK_FORCED_END)
             PushBack(c);

@@ -170,7 +170,10 @@ int Number(Context& c)
     // the prefixes are lower-case only, so "0X1F" is 0 and then "X1F"
     const bool upperPrefix = p - start == 1 && start[0] == '0' && (*p == 'X' || *p == 'B');
     if (IsAlnum(*p) && !upperPrefix) {
-        f.pos += 1;
+        // the whole run is one token that is not a number
+        while (IsNameChar(*p))
+            ++p;
+        f.pos = int(p - f.line);
         return Set(f, static_cast<unsigned char>(start[0]));
     }
     f.pos = int(p - f.line);

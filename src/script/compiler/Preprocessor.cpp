@@ -160,7 +160,10 @@ void StripComments(Context& c)
                 ++i;
             } else {
                 if (ch == '/' && next == '*') {
+                    const int statementLine = c.statementLine;
+                    c.statementLine = f.lineNumber;
                     Error(c, 216);
+                    c.statementLine = statementLine;
                     line[i + 1] = ' ';
                 }
                 line[i] = ' ';
@@ -404,8 +407,14 @@ void Directive(Context& c)
     const bool firstOnLine = f.tokenFirstOnLine;
     const int tokenLine = f.tokenLine, tokenColumn = f.tokenColumn;
     const bool charLiteral = f.charLiteral;
+    // a directive is a statement of its own for its messages
+    const int statementLine = c.statementLine;
+    const bool errorInStatement = c.errorInStatement;
+    c.statementLine = f.lineNumber;
+    c.errorInStatement = false;
 
     f.inDirective = true;
+    f.haveLine = true;
     f.pushedBack = false;
     f.directiveSeen = true;
     const bool skipping = f.skipLevel > 0;
@@ -498,6 +507,7 @@ void Directive(Context& c)
     }
 
     f.inDirective = false;
+    f.haveLine = false;
     f.pushedBack = false;
     f.token = token;
     f.value = value;
@@ -507,6 +517,8 @@ void Directive(Context& c)
     f.tokenLine = tokenLine;
     f.tokenColumn = tokenColumn;
     f.charLiteral = charLiteral;
+    c.statementLine = statementLine;
+    c.errorInStatement = errorInStatement;
 }
 
 } // namespace

@@ -31,6 +31,23 @@ void NeedEnd(Context& c)
     Need(c, TK_END_STATEMENT);
 }
 
+// A ";" that no new line replaces (between the parts of "for").
+bool MatchSemicolon(Context& c)
+{
+    if (Lex(c) == TK_END_STATEMENT)
+        return true;
+    PushBack(c);
+    return false;
+}
+
+void NeedSemicolon(Context& c)
+{
+    if (!MatchSemicolon(c)) {
+        char found[8];
+        Error(c, 1, ";", TokenName(c.fe.token, found));
+    }
+}
+
 void PushLoop(Context& c, int continueLabel, int exitLabel)
 {
     if (c.parse.loops.size() >= size_t(LOOP_TABLE_SIZE))
@@ -145,7 +162,7 @@ void ForStatement(Context& c, int line)
     Need(c, '(');
     const int declaredBefore = c.parse.declared;
     bool declares = false;
-    if (!Match(c, ';')) {
+    if (!MatchSemicolon(c)) {
         if (Match(c, TK_NEW)) {
             // the loop is a block of its own around the variables
             declares = true;
@@ -178,7 +195,7 @@ void ForStatement(Context& c, int line)
         }
     }
     const StagedPiece testCode = Cut(c, mark);
-    Need(c, ';');
+    NeedSemicolon(c);
     mark = Mark(c);
     LineRecord(c, line);
     if (!Match(c, ')')) {
@@ -281,7 +298,7 @@ void SwitchStatement(Context& c)
             PushBack(c);
             const uint64_t before = c.fe.tokenCount;
             Statement(c, false);
-            if (c.fe.tokenCount == before)
+            if (c.fe.tokenCount == before && c.fe.pushedBack)
                 Lex(c);
         }
     }
@@ -537,7 +554,7 @@ void Block(Context& c)
         c.statementLine = c.fe.tokenLine;
         CheckIndentation(c, &column);
         Statement(c, true);
-        if (c.fe.tokenCount == before)
+        if (c.fe.tokenCount == before && c.fe.pushedBack)
             Lex(c); // never stay on the same token
     }
     const int cells = c.parse.declared - declaredBefore;

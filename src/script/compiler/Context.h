@@ -111,6 +111,7 @@ struct ParseState {
     bool inTest = false;
     int depth = 0;               // nesting of expressions and statements
     int switchDepth = 0;
+    bool quietDeclarations = false; // locals declared after an error count as used
 };
 
 constexpr int MAX_NESTING = 200;       // expressions and statements nested deeper are refused

@@ -526,6 +526,7 @@ void FunctionBody(Context& c, Symbol* f)
             Error(c, 209, f->name.c_str());
     }
     FlushLiterals(c);
+    c.statementLine = -1;
     for (const auto& local : c.symbols.Locals())
         if (local->kind == Kind::Label && !local->Is(U_DEFINED))
             Error(c, 19, local->name.c_str());
@@ -818,17 +819,20 @@ void LocalVariables(Context& c, bool isStatic)
         const std::string name = c.fe.text;
         if (name[0] == '@')
             Error(c, 56, name.c_str());
+        bool quiet = c.parse.quietDeclarations;
         if (Symbol* same = c.symbols.FindLocal(name)) {
-            if (same->compound == c.parse.compound && same->kind != Kind::Label)
+            if (same->compound == c.parse.compound && same->kind != Kind::Label) {
                 Error(c, 21, name.c_str());
-            else
+                quiet = true;
+            } else {
                 Error(c, 219, name.c_str());
+            }
         } else if (c.symbols.FindGlobal(name, c.fe.fileNumber)) {
             Error(c, 219, name.c_str());
         }
         Shape shape;
         Dimensions(c, shape, false, name);
-        const uint32_t flags = U_DEFINED | (isConst ? uint32_t(U_CONST) : 0u);
+        const uint32_t flags = U_DEFINED | (isConst ? uint32_t(U_CONST) : 0u) | (quiet ? uint32_t(U_READ) : 0u);
 
         if (shape.dims == 0 && !isStatic) {
             // a scalar: its first value is computed and pushed in its place

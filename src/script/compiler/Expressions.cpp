@@ -1358,9 +1358,10 @@ void FullExpression(Context& c, Value& v, bool discard)
 {
     const StageMark mark = StageBegin(c);
     const uint64_t effects = c.code.sideEffects;
+    const int errors = c.errors;
     Expression(c, v);
     if (discard) {
-        if (c.code.sideEffects == effects && v.kind != Kind::Function)
+        if (c.code.sideEffects == effects && c.errors == errors)
             Error(c, 215);
         DropUnusedResult(c, mark);
     } else if (!v.IsArray()) {

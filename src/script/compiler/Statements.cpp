@@ -60,6 +60,7 @@ void PushLoop(Context& c, int continueLabel, int exitLabel)
 // interface and are not reported.
 void EndLocals(Context& c, int compound)
 {
+    c.statementLine = -1; // reported at the end of the block alone
     c.symbols.DeleteLocals(compound, [&](const Symbol& s) {
         if (s.compound == 0 || s.kind == Kind::Label || s.kind == Kind::Constant)
             return;
@@ -246,7 +247,12 @@ void SwitchStatement(Context& c)
     const int table = NewLabel(c), exit = NewLabel(c);
     Instruction(c, "switch", table);
     Need(c, '{');
-    std::vector<std::pair<cell, int>> cases;
+    struct Case {
+        cell value;
+        int label;
+        int line;
+    };
+    std::vector<Case> cases;
     int defaultLabel = -1;
     ++c.parse.switchDepth;
     for (;;) {
@@ -280,7 +286,7 @@ void SwitchStatement(Context& c)
                     if (int64_t(last) - first + cases.size() > size_t(MAX_CASES))
                         Error(c, 102, "case table");
                     for (int64_t value = first; value <= last; ++value)
-                        cases.emplace_back(cell(value), label);
+                        cases.push_back({ cell(value), label, c.fe.lineNumber });
                 } while (Match(c, ','));
                 c.fe.labelsAllowed = labels;
             } else {
@@ -303,19 +309,18 @@ void SwitchStatement(Context& c)
         }
     }
     --c.parse.switchDepth;
-    std::stable_sort(cases.begin(), cases.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.value < b.value; });
     for (size_t i = 1; i < cases.size(); ++i)
-        if (cases[i].first == cases[i - 1].first)
-            Error(c, 40, cases[i].first);
+        if (cases[i].value == cases[i - 1].value)
+            ErrorAt(c, 40, c.fe.fileName.c_str(), std::max(cases[i].line, cases[i - 1].line), cases[i].value);
     PlaceLabel(c, table);
     Instruction(c, "casetbl");
     char line[48];
     int n = std::snprintf(line, sizeof line, "\tcase %x %x\n", unsigned(cases.size()),
                           unsigned(defaultLabel >= 0 ? defaultLabel : exit));
     WriteLine(c, std::string_view(line, size_t(n)), 8, false);
-    for (const auto& [value, label] : cases) {
-        n = std::snprintf(line, sizeof line, "\tcase %x %x\n", unsigned(value), unsigned(label));
+    for (const Case& entry : cases) {
+        n = std::snprintf(line, sizeof line, "\tcase %x %x\n", unsigned(entry.value), unsigned(entry.label));
         WriteLine(c, std::string_view(line, size_t(n)), 8, false);
     }
     PlaceLabel(c, exit);
@@ -388,6 +393,9 @@ void AssertStatement(Context& c, int line)
         const int pass = NewLabel(c);
         TestJump(c, v, pass, true);
         LineRecord(c, line);
+        // the test's value was zero: say so, also where the optimiser has
+        // made the test one jump that leaves the operands in the registers
+        Instruction(c, "zero.pri");
         Instruction(c, "halt", 2);
         PlaceLabel(c, pass);
     } else {
@@ -469,9 +477,12 @@ void Statement(Context& c, bool inBlock)
         return;
     case TK_NEW:
     case TK_STATIC:
-        if (!inBlock)
+        if (!inBlock) {
             Error(c, 3);
+            c.parse.quietDeclarations = true; // no further warnings about them
+        }
         LocalVariables(c, token == TK_STATIC);
+        c.parse.quietDeclarations = false;
         break;
     case TK_CONST:
         ConstantDeclaration(c, true);
@@ -517,9 +528,22 @@ void Statement(Context& c, bool inBlock)
         LabelStatement(c);
         break;
     case TK_CASE:
-    case TK_DEFAULT:
+    case TK_DEFAULT: {
+        // read as in a switch, so that only this message comes
         Error(c, 14, token == TK_CASE ? "case" : "default");
+        if (token == TK_CASE) {
+            const bool labels = c.fe.labelsAllowed;
+            c.fe.labelsAllowed = false;
+            cell value = 0;
+            ConstantExpression(c, &value);
+            if (Match(c, TK_RANGE))
+                ConstantExpression(c, &value);
+            c.fe.labelsAllowed = labels;
+        }
+        Need(c, ':');
+        Statement(c, false);
         break;
+    }
     case TK_END_STATEMENT:
         Error(c, 36);
         break;

@@ -436,13 +436,11 @@ Symbol* HeadAfterTag(Context& c, int tag, int token, uint32_t flags, bool isStat
     }
     if (!s)
         s = c.symbols.Add(name, Kind::Function, Scope::Global, tag, 0, 0);
-    if (s->argsPass == c.pass) {
-        if (!(s->args == args) || s->tag != tag)
-            Error(c, 25, name.c_str());
-    } else {
-        s->args = args;
-        s->argsPass = c.pass;
-    }
+    if (s->argsPass == c.pass && (!(s->args == args) || s->tag != tag))
+        Error(c, 25, name.c_str());
+    // the latest heading holds (after an error, so that its body compiles)
+    s->args = args;
+    s->argsPass = c.pass;
     s->tag = tag;
     s->usage = (s->usage & ~U_MISSING) | flags | U_PROTOTYPED;
     if (isStatic)
@@ -952,7 +950,13 @@ void ParseFile(Context& c)
         case TK_FORCED_END:
             break;
         default:
+            // nothing of the file level: the rest of the statement goes with it
             Error(c, 10);
+            for (int next = Peek(c); next != TK_END_OF_INPUT && !c.fe.tokenFirstOnLine; next = Peek(c)) {
+                Lex(c);
+                if (next == TK_END_STATEMENT)
+                    break;
+            }
             break;
         }
     }

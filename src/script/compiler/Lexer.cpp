@@ -226,6 +226,9 @@ int CharacterLiteral(Context& c)
         char found[8];
         const char at = f.line[f.pos];
         Error(c, 1, "'", at ? TokenName(static_cast<unsigned char>(at), found) : "-end of line-");
+        // the literal ends at the next quote on the line, if there is one
+        if (const char* close = std::strchr(f.line + f.pos, '\''))
+            f.pos = int(close - f.line) + 1;
     }
     f.value = value < 0 ? 0 : value;
     f.charLiteral = true;

@@ -316,7 +316,7 @@ void WriteRecord(ImageWriter& w, Assembly& a, cell value, const std::string& nam
     NameRecord record{};
     record.value = value;
     if (name.size() > size_t(IMAGE_NAME_MAX))
-        a.messages.push_back({ 220, 0, true, "name \"" + name + "\" is cut to 19 characters" });
+        a.messages.push_back({ 220, 0, true, "name \"" + name + "\" is cut to 19 characters", name, {} });
     std::memcpy(record.name, name.data(), std::min(name.size(), size_t(IMAGE_NAME_MAX)));
     w.Plain(&record, sizeof record);
 }
@@ -444,7 +444,8 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     h.magic = IMAGE_MAGIC;
     h.fileVersion = IMAGE_FILE_VERSION;
     h.machineVersion = IMAGE_MACHINE_VERSION;
-    h.flags = uint16_t((options.symbolicRecords ? IMAGE_FLAG_DEBUG : 0) | (options.compact ? IMAGE_FLAG_COMPACT : 0));
+    h.flags = uint16_t((options.symbolicRecords ? IMAGE_FLAG_DEBUG : 0) | (options.compact ? IMAGE_FLAG_COMPACT : 0) |
+                       (options.char16 ? IMAGE_FLAG_CHAR16 : 0));
     h.recordSize = IMAGE_RECORD_SIZE;
     h.publicCount = uint16_t(publics.size());
     h.publicsOffset = IMAGE_HEADER_SIZE;

@@ -51,6 +51,7 @@ struct AsmSymbols {
 struct AsmOptions {
     bool compact = true;        // compact-encode code and data
     bool symbolicRecords = false; // the code holds "file"/"symbol" records (header flag)
+    bool char16 = false;          // characters are 16 bits (header flag)
     uint32_t stackCells = 4096; // stack and heap size in cells
 };
 

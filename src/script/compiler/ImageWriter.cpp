@@ -59,6 +59,7 @@ void WriteImage(Context& c)
     AsmOptions options;
     options.compact = c.options.compact;
     options.symbolicRecords = c.options.SymbolicRecords();
+    options.char16 = c.options.charBits == 16;
     options.stackCells = uint32_t(c.options.stackCells);
     std::vector<uint8_t> image;
     std::vector<AsmMessage> messages;

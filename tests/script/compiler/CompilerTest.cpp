@@ -200,6 +200,17 @@ TEST(Compiler, StackOptionSetsTheImagesStackAndHeap)
     EXPECT_EQ(Header(pragma.image).memorySize - Header(pragma.image).heapOffset, 300u * 4);
 }
 
+TEST(Compiler, HeaderFlagsFollowTheOptions)
+{
+    const auto flags = [](std::vector<std::string> args) {
+        return Header(CompileSource("main() { return 0; }", std::move(args)).image).flags;
+    };
+    EXPECT_EQ(flags({}), IMAGE_FLAG_COMPACT);
+    EXPECT_EQ(flags({ "-C-" }), 0);
+    EXPECT_EQ(flags({ "-d2" }), IMAGE_FLAG_COMPACT | IMAGE_FLAG_DEBUG);
+    EXPECT_EQ(flags({ "-c16", "-C-" }), IMAGE_FLAG_CHAR16);
+}
+
 TEST(Compiler, ConstantsFromTheCommandLine)
 {
     const Result r = CompileSource("main() { return LIMIT * 10 + ZERO; }", { "LIMIT=5", "ZERO=" });

@@ -4,9 +4,12 @@
 // jump per round both tests and loops:
 //   while (t) s        jump T; l.top; s; l.T; t jumping to top when true; l.exit
 //   for (i; t; n) s    i; jump T; l.top; s; l.continue; n; l.T; t (to top); l.exit
-//   do s while (t)     l.top; s; l.continue; t (to top when true); l.exit
+//   do s while (t)     l.top; s; l.continue; line; t (to top when true); l.exit
 // The test and the step are compiled where they stand in the source and
-// moved after the body in the staging buffer.
+// moved after the body in the staging buffer. The line record of a while or
+// for statement is written once, where the statement starts: its test and
+// step come from that same line, and a record in the loop would cost a step
+// of the machine on every round.
 #include "script/compiler/Diagnostics.h"
 #include "script/compiler/Frontend.h"
 #include "script/compiler/Parser.h"
@@ -118,11 +121,10 @@ void IfStatement(Context& c, int ifColumn)
 }
 
 // while -> "while" "(" test ")" statement
-void WhileStatement(Context& c, int line)
+void WhileStatement(Context& c)
 {
     const int top = NewLabel(c), test = NewLabel(c), exit = NewLabel(c);
     const StageMark mark = StageBegin(c);
-    LineRecord(c, line);
     const int constant = Test(c, top, true);
     const StagedPiece testCode = Cut(c, mark);
     StageEnd(c);
@@ -158,7 +160,7 @@ void DoStatement(Context& c)
 }
 
 // for -> "for" "(" [expression | "new" declaration] ";" [test] ";" [expression] ")" statement
-void ForStatement(Context& c, int line)
+void ForStatement(Context& c)
 {
     Need(c, '(');
     const int declaredBefore = c.parse.declared;
@@ -198,7 +200,6 @@ void ForStatement(Context& c, int line)
     const StagedPiece testCode = Cut(c, mark);
     NeedSemicolon(c);
     mark = Mark(c);
-    LineRecord(c, line);
     if (!Match(c, ')')) {
         Value step;
         FullExpression(c, step, true);
@@ -494,13 +495,13 @@ void Statement(Context& c, bool inBlock)
         IfStatement(c, column);
         return;
     case TK_WHILE:
-        WhileStatement(c, line);
+        WhileStatement(c);
         return;
     case TK_DO:
         DoStatement(c);
         return;
     case TK_FOR:
-        ForStatement(c, line);
+        ForStatement(c);
         return;
     case TK_SWITCH:
         SwitchStatement(c);

@@ -7,9 +7,15 @@
 #include "script/compiler/ScriptCompiler.h"
 
 #include <cstring>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
+    // The compile grows its texts and tables many times: keep freed memory in
+    // the process instead of mapping and unmapping it for every large buffer.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
     script::compiler::DiskHooks hooks;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {

@@ -187,10 +187,41 @@ private:
     bool compact_;
 };
 
+// Label addresses by label number: a vector for the small numbers a compiler
+// hands out, a map for any others.
+class LabelTable {
+public:
+    bool Add(cell label, ucell address)
+    {
+        if (label >= 0 && label < DENSE) {
+            if (dense_.size() <= size_t(label))
+                dense_.resize(size_t(label) + 1, -1);
+            if (dense_[size_t(label)] >= 0)
+                return false;
+            dense_[size_t(label)] = address;
+            return true;
+        }
+        return sparse_.emplace(label, address).second;
+    }
+    // The address, or -1.
+    int64_t Find(cell label) const
+    {
+        if (label >= 0 && label < DENSE)
+            return size_t(label) < dense_.size() ? dense_[size_t(label)] : -1;
+        auto it = sparse_.find(label);
+        return it == sparse_.end() ? -1 : int64_t(it->second);
+    }
+
+private:
+    static constexpr cell DENSE = 1 << 20;
+    std::vector<int64_t> dense_;
+    std::unordered_map<cell, ucell> sparse_;
+};
+
 struct Assembly {
     const AsmSymbols& symbols;
     std::vector<AsmMessage>& messages;
-    std::unordered_map<cell, ucell> labels;
+    LabelTable labels;
     std::unordered_map<std::string_view, ucell> functions;
     int errors = 0;
 
@@ -216,14 +247,14 @@ bool LabelAddress(Assembly& a, int line, std::string_view& rest, cell* address)
     cell label;
     if (!Operand(a, line, rest, &label))
         return false;
-    auto it = a.labels.find(label);
-    if (it == a.labels.end()) {
+    const int64_t found = a.labels.Find(label);
+    if (found < 0) {
         char name[16];
         std::snprintf(name, sizeof name, "l.%x", unsigned(label));
         a.Error(19, line, std::string("undefined label ") + name, name);
         return false;
     }
-    *address = cell(it->second);
+    *address = cell(found);
     return true;
 }
 
@@ -327,15 +358,19 @@ const AsmMnemonic* FindMnemonic(std::string_view name)
 {
     if (name.empty() || name.size() > 29)
         return nullptr;
+    // the table sorted by name is the definition; a hash of it serves the
+    // many lookups of an assembly
+    static const std::unordered_map<std::string_view, const AsmMnemonic*> byName = [] {
+        std::unordered_map<std::string_view, const AsmMnemonic*> map;
+        for (const AsmMnemonic& m : MNEMONICS)
+            map.emplace(m.name, &m);
+        return map;
+    }();
     char lower[30];
     for (size_t i = 0; i < name.size(); ++i)
         lower[i] = (name[i] >= 'A' && name[i] <= 'Z') ? char(name[i] - 'A' + 'a') : name[i];
-    lower[name.size()] = '\0';
-    auto it = std::lower_bound(MNEMONICS.begin(), MNEMONICS.end(), lower,
-                               [](const AsmMnemonic& m, const char* key) { return NameLess(m.name, key); });
-    if (it == MNEMONICS.end() || std::strcmp(it->name, lower) != 0)
-        return nullptr;
-    return &*it;
+    auto it = byName.find(std::string_view(lower, name.size()));
+    return it == byName.end() ? nullptr : it->second;
 }
 
 int MnemonicCount()
@@ -364,7 +399,15 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     for (const AsmFunction& f : symbols.functions)
         a.functions.emplace(f.name, f.address);
 
-    // Pass 0: label addresses, code and data sizes.
+    // Pass 0: label addresses, code and data sizes; the instructions of each
+    // segment are kept for the passes that write them.
+    struct Line {
+        int number;
+        const AsmMnemonic* mnemonic;
+        std::string_view operands;
+    };
+    std::vector<Line> segments[2];
+    segments[0].reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     uint32_t codeSize = 0, dataSize = 0;
     ForEachLine(text, [&](int number, std::string_view line) {
         std::string_view rest = StripLine(line);
@@ -374,7 +417,7 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
             cell label;
             if (!ParseNumber(rest.substr(2), &label))
                 a.Error(1, number, "invalid label \"" + std::string(rest) + "\"", "-integer value-", std::string(rest.substr(2)));
-            else if (!a.labels.emplace(label, codeSize).second)
+            else if (!a.labels.Add(label, codeSize))
                 a.Error(21, number, "label " + std::string(rest) + " defined twice", std::string(rest));
             return;
         }
@@ -388,6 +431,8 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
             codeSize += HandlerSize(*m, rest);
         else if (m->segment == 2)
             dataSize += HandlerSize(*m, rest);
+        if (m->segment == 1 || m->segment == 2)
+            segments[m->segment - 1].push_back({ number, m, rest });
     });
     if (a.errors)
         return false;
@@ -396,11 +441,11 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     for (const AsmFunction& f : symbols.functions) {
         if (f.label < 0)
             continue;
-        auto it = a.labels.find(f.label);
-        if (it == a.labels.end() || it->second != f.address) {
+        const int64_t found = a.labels.Find(f.label);
+        if (found != int64_t(f.address)) {
             const std::string what = "function \"" + f.name + "\" placed at " + std::to_string(f.address) +
                                      " but its code starts at " +
-                                     (it == a.labels.end() ? std::string("no label") : std::to_string(it->second));
+                                     (found < 0 ? std::string("no label") : std::to_string(found));
             a.Error(105, 0, what, what);
         }
     }
@@ -465,6 +510,7 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     h.imageSize = h.heapOffset;
 
     image.clear();
+    image.reserve(h.heapOffset + 64);
     ImageWriter w(image, options.compact);
     w.Plain(&h, sizeof h);
     for (const AsmFunction* f : publics)
@@ -478,17 +524,10 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     for (const AsmName& t : symbols.tags)
         WriteRecord(w, a, t.value, t.name);
 
-    // Pass 1 writes the code, pass 2 the data.
-    for (int segment = 1; segment <= 2; ++segment) {
-        ForEachLine(text, [&](int number, std::string_view line) {
-            std::string_view rest = StripLine(line);
-            if (rest.empty() || IsLabel(rest))
-                return;
-            const AsmMnemonic* m = FindMnemonic(NextWord(rest));
-            if (m && m->segment == segment)
-                Emit(a, w, *m, number, rest);
-        });
-    }
+    // Pass 1 writes the code, pass 2 the data, each in text order.
+    for (const std::vector<Line>& segment : segments)
+        for (const Line& line : segment)
+            Emit(a, w, *line.mnemonic, line.number, line.operands);
     if (a.errors)
         return false;
 

@@ -38,13 +38,31 @@ bool HasSideEffect(const char* m)
     }
 }
 
+// Lower-case hexadecimal without leading zeros.
 int Hex(char* out, cell value)
 {
-    return std::sprintf(out, "%x", unsigned(value));
+    ucell v = ucell(value);
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789abcdef"[v & 15];
+        v >>= 4;
+    } while (v);
+    for (int i = 0; i < n; ++i)
+        out[i] = digits[n - 1 - i];
+    out[n] = '\0';
+    return n;
 }
 
 void WriteInstruction(Context& c, const char* mnemonic, const cell* operands, int count, const char* comment)
 {
+    if (c.pass != 2 || c.code.silent) {
+        // nothing is written: only count
+        c.code.codeSize += 4 + 4 * count;
+        if (HasSideEffect(mnemonic))
+            ++c.code.sideEffects;
+        return;
+    }
     char line[96];
     int n = 0;
     line[n++] = '\t';

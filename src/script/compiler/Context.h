@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -146,12 +148,29 @@ struct PeepholeRule {
     cell saving = 0;
 };
 
+// A hash of short texts that also finds std::string keys by std::string_view.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const
+    {
+        uint64_t hash = 14695981039346656037ull; // FNV-1a
+        for (char ch : text)
+            hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+        return size_t(hash);
+    }
+};
+
 struct RuleTable {
     std::vector<PeepholeRule> rules;
     // rules by the first word of their first find line, in table order;
     // anyWord: rules whose first line starts with a parameter
-    std::unordered_map<std::string, std::vector<int>> byWord;
+    std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> byWord;
     std::vector<int> anyWord;
+    size_t longest = 1;                  // find lines of the longest rule
+    // kept between calls so their room is reused
+    std::vector<std::string_view> lines;
+    std::deque<std::string> made;
+    std::string result;
 };
 
 struct Context {

@@ -4,6 +4,7 @@
 #include "script/compiler/Context.h"
 #include "script/compiler/Diagnostics.h"
 
+#include <algorithm>
 #include <string>
 
 namespace script::compiler {
@@ -14,6 +15,7 @@ namespace {
 std::string ReadAssembly(Context& c)
 {
     std::string text;
+    text.reserve(size_t(std::max<int64_t>(0, c.hooks.Tell(c.assembly))));
     c.hooks.Rewind(c.assembly);
     char line[256];
     while (c.hooks.ReadLine(c.assembly, line, sizeof line))

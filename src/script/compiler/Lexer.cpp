@@ -3,6 +3,7 @@
 #include "script/compiler/Frontend.h"
 #include "script/compiler/Context.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -37,12 +38,32 @@ int Set(Frontend& f, int token)
     return token;
 }
 
+constexpr size_t Length(const char* s)
+{
+    size_t n = 0;
+    while (s[n])
+        ++n;
+    return n;
+}
+
+// The length of each token's text, by code - FIRST_TOKEN.
+constexpr auto TOKEN_LENGTH = [] {
+    std::array<uint8_t, TK_END_OF_INPUT - FIRST_TOKEN> lengths{};
+    for (size_t i = 0; i < lengths.size(); ++i)
+        lengths[i] = uint8_t(Length(TOKEN_TEXT[i]));
+    return lengths;
+}();
+
 // The keyword or directive spelt by `word` (directives with their "#"), or 0.
 int Keyword(const char* word, size_t length)
 {
+    // keywords are 2 to 8 lower-case letters; directives start with "#"
+    if (length < 2 || length > 10 || !((word[0] >= 'a' && word[0] <= 'z') || word[0] == '#'))
+        return 0;
     for (int t = FIRST_KEYWORD; t <= LAST_DIRECTIVE; ++t) {
         const char* text = TOKEN_TEXT[t - FIRST_TOKEN];
-        if (std::strlen(text) == length && std::memcmp(text, word, length) == 0)
+        if (TOKEN_LENGTH[size_t(t - FIRST_TOKEN)] == length && text[0] == word[0] &&
+            std::memcmp(text, word, length) == 0)
             return t;
     }
     return 0;
@@ -315,8 +336,8 @@ int Lex(Context& c)
     if (std::strchr("*/%+-<>&^|=!.", *p)) {
         for (int t = TK_MULT_ASSIGN; t <= LAST_OPERATOR; ++t) {
             const char* text = TOKEN_TEXT[t - FIRST_TOKEN];
-            const size_t length = std::strlen(text);
-            if (std::strncmp(p, text, length) == 0) {
+            const size_t length = TOKEN_LENGTH[size_t(t - FIRST_TOKEN)];
+            if (text[0] == p[0] && std::strncmp(p, text, length) == 0) {
                 f.pos += int(length);
                 return Set(f, t);
             }

@@ -9,9 +9,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <unordered_map>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace script::compiler {
@@ -45,12 +46,17 @@ constexpr int RULES = 0
 
 bool IsNameChar(char ch)
 {
-    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '@';
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '@';
 }
 
 bool IsBlank(char ch)
 {
     return ch == ' ' || ch == '\t';
+}
+
+char Lower(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
 }
 
 std::vector<std::string> SplitAtBang(const std::string& text)
@@ -65,6 +71,9 @@ std::vector<std::string> SplitAtBang(const std::string& text)
     }
     if (start < text.size())
         lines.push_back(text.substr(start));
+    for (std::string& line : lines)
+        for (char& ch : line)
+            ch = Lower(ch);
     return lines;
 }
 
@@ -91,7 +100,7 @@ cell CodeSize(const std::vector<std::string>& lines)
 
 using Bindings = std::array<std::string_view, 5>;
 
-// Whether the pattern line matches the whole text line.
+// Whether the pattern line (lower case) matches the whole text line.
 bool MatchLine(std::string_view pattern, std::string_view line, Bindings& bound)
 {
     size_t p = 0, t = 0;
@@ -118,8 +127,7 @@ bool MatchLine(std::string_view pattern, std::string_view line, Bindings& bound)
             t = end;
             p += 2;
         } else {
-            if (t >= line.size() ||
-                std::tolower(static_cast<unsigned char>(line[t])) != std::tolower(static_cast<unsigned char>(ch)))
+            if (t >= line.size() || Lower(line[t]) != ch)
                 return false;
             ++t;
             ++p;
@@ -144,24 +152,23 @@ std::string Expand(const std::string& pattern, const Bindings& bound)
     return out;
 }
 
-// The first word of a line, lower-cased, without leading blanks.
-std::string FirstWord(std::string_view line)
+// The first word of a line, without leading blanks; a label is "l.".
+std::string_view FirstWord(std::string_view line)
 {
     size_t i = 0;
     while (i < line.size() && IsBlank(line[i]))
         ++i;
-    std::string word;
-    while (i < line.size() && !IsBlank(line[i]))
-        word += char(std::tolower(static_cast<unsigned char>(line[i++])));
-    return word;
+    if (line.compare(i, 2, "l.") == 0)
+        return line.substr(i, 2);
+    size_t j = i;
+    while (j < line.size() && !IsBlank(line[j]))
+        ++j;
+    return line.substr(i, j - i);
 }
 
 const std::vector<int>& Candidates(const RuleTable& table, std::string_view line, std::vector<int>& scratch)
 {
-    std::string word = FirstWord(line);
-    if (word.compare(0, 2, "l.") == 0)
-        word = "l.";
-    auto it = table.byWord.find(word);
+    auto it = table.byWord.find(FirstWord(line));
     if (table.anyWord.empty())
         return it == table.byWord.end() ? table.anyWord : it->second;
     scratch = table.anyWord;
@@ -195,13 +202,14 @@ void LoadRules(Context& c)
         rule.replace = SplitAtBang(buffer);
         rule.saving = CodeSize(rule.find) - CodeSize(rule.replace);
         // rules are looked up by the first word of their first line
-        std::string word = rule.find.empty() ? std::string() : FirstWord(rule.find[0]);
-        if (word.compare(0, 2, "l.") == 0)
-            word = "l.";
+        const std::string_view word = rule.find.empty() ? std::string_view() : FirstWord(rule.find[0]);
         if (word.empty() || word[0] == '%')
             c.rules.anyWord.push_back(i);
         else
-            c.rules.byWord[word].push_back(i);
+            c.rules.byWord[std::string(word)].push_back(i);
+        c.rules.longest = std::max(c.rules.longest, rule.find.size());
+        if (rule.saving <= 0 || rule.replace.size() > 4)
+            Error(c, 105, "a peephole rule that saves nothing");
         c.rules.rules.push_back(std::move(rule));
     }
 }
@@ -212,50 +220,65 @@ void Optimise(Context& c, std::string_view text)
         WriteAssembly(c, text);
         return;
     }
-    // whole lines, without their newlines
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
+    // a single line: every rule reads two or more
+    const size_t newline = text.find('\n');
+    if (newline == std::string_view::npos || newline + 1 >= text.size()) {
+        WriteAssembly(c, text);
+        return;
+    }
+    // whole lines, without their newlines; replaced lines live in `made`
+    std::vector<std::string_view>& lines = c.rules.lines;
+    std::deque<std::string>& made = c.rules.made;
+    lines.clear();
+    made.clear();
+    for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        lines.emplace_back(text.substr(start, end - start));
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
 
+    // After a replacement the lines before it are tried again, so that the
+    // new lines can complete a match that starts a little earlier. Every
+    // rule saves code, so this ends.
     std::vector<int> scratch;
-    std::vector<std::string> out;
-    for (int round = 0; round < 16; ++round) {
-        bool changed = false;
-        out.clear();
-        for (size_t i = 0; i < lines.size();) {
-            bool replaced = false;
-            for (int r : Candidates(c.rules, lines[i], scratch)) {
-                const PeepholeRule& rule = c.rules.rules[size_t(r)];
-                if (i + rule.find.size() > lines.size())
-                    continue;
-                Bindings bound{};
-                bool match = true;
-                for (size_t k = 0; k < rule.find.size() && match; ++k)
-                    match = MatchLine(rule.find[k], lines[i + k], bound);
-                if (!match)
-                    continue;
-                for (const std::string& line : rule.replace)
-                    out.push_back(Expand(line, bound));
-                c.code.codeSize -= rule.saving;
-                i += rule.find.size();
-                replaced = changed = true;
-                break;
+    bool changed = false;
+    for (size_t i = 0; i < lines.size();) {
+        bool replaced = false;
+        for (int r : Candidates(c.rules, lines[i], scratch)) {
+            const PeepholeRule& rule = c.rules.rules[size_t(r)];
+            if (i + rule.find.size() > lines.size())
+                continue;
+            Bindings bound{};
+            bool match = true;
+            for (size_t k = 0; k < rule.find.size() && match; ++k)
+                match = MatchLine(rule.find[k], lines[i + k], bound);
+            if (!match)
+                continue;
+            std::string_view replacement[4];
+            size_t count = 0;
+            for (const std::string& line : rule.replace) {
+                made.push_back(Expand(line, bound));
+                replacement[count++] = made.back();
             }
-            if (!replaced)
-                out.push_back(std::move(lines[i++]));
-        }
-        lines.swap(out);
-        if (!changed)
+            lines.erase(lines.begin() + std::ptrdiff_t(i), lines.begin() + std::ptrdiff_t(i + rule.find.size()));
+            lines.insert(lines.begin() + std::ptrdiff_t(i), replacement, replacement + count);
+            c.code.codeSize -= rule.saving;
+            replaced = changed = true;
+            i = i >= c.rules.longest - 1 ? i - (c.rules.longest - 1) : 0;
             break;
+        }
+        if (!replaced)
+            ++i;
     }
-    std::string result;
-    for (const std::string& line : lines) {
+    if (!changed) {
+        WriteAssembly(c, text);
+        return;
+    }
+    std::string& result = c.rules.result;
+    result.clear();
+    for (std::string_view line : lines) {
         result += line;
         result += '\n';
     }

@@ -79,14 +79,13 @@ char* MemoryFileStore::GetLine(StoreFile& file, char* buffer, size_t capacity)
 {
     if (AtEnd(file) || capacity == 0)
         return nullptr;
-    size_t n = 0;
-    while (n + 1 < capacity && file.position < file.Size()) {
-        const char c = char(file.data[file.position++]);
-        buffer[n++] = c;
-        if (c == '\n')
-            break;
-    }
+    const uint8_t* start = file.data.data() + file.position;
+    const size_t left = std::min(capacity - 1, size_t(file.Size() - file.position));
+    const void* newline = std::memchr(start, '\n', left);
+    const size_t n = newline ? size_t(static_cast<const uint8_t*>(newline) - start) + 1 : left;
+    std::memcpy(buffer, start, n);
     buffer[n] = '\0';
+    file.position += uint32_t(n);
     return buffer;
 }
 

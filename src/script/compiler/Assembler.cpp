@@ -399,15 +399,7 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     for (const AsmFunction& f : symbols.functions)
         a.functions.emplace(f.name, f.address);
 
-    // Pass 0: label addresses, code and data sizes; the instructions of each
-    // segment are kept for the passes that write them.
-    struct Line {
-        int number;
-        const AsmMnemonic* mnemonic;
-        std::string_view operands;
-    };
-    std::vector<Line> segments[2];
-    segments[0].reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+    // Pass 0: label addresses, code and data sizes.
     uint32_t codeSize = 0, dataSize = 0;
     ForEachLine(text, [&](int number, std::string_view line) {
         std::string_view rest = StripLine(line);
@@ -431,8 +423,6 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
             codeSize += HandlerSize(*m, rest);
         else if (m->segment == 2)
             dataSize += HandlerSize(*m, rest);
-        if (m->segment == 1 || m->segment == 2)
-            segments[m->segment - 1].push_back({ number, m, rest });
     });
     if (a.errors)
         return false;
@@ -524,10 +514,26 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     for (const AsmName& t : symbols.tags)
         WriteRecord(w, a, t.value, t.name);
 
-    // Pass 1 writes the code, pass 2 the data, each in text order.
-    for (const std::vector<Line>& segment : segments)
-        for (const Line& line : segment)
-            Emit(a, w, *line.mnemonic, line.number, line.operands);
+    // Pass 1 writes the code and keeps the data lines, which pass 2 writes:
+    // all code first, then all data, each in text order.
+    struct DataLine {
+        int number;
+        const AsmMnemonic* mnemonic;
+        std::string_view operands;
+    };
+    std::vector<DataLine> data;
+    ForEachLine(text, [&](int number, std::string_view line) {
+        std::string_view rest = StripLine(line);
+        if (rest.empty() || IsLabel(rest))
+            return;
+        const AsmMnemonic* m = FindMnemonic(NextWord(rest));
+        if (m && m->segment == 1)
+            Emit(a, w, *m, number, rest);
+        else if (m && m->segment == 2)
+            data.push_back({ number, m, rest });
+    });
+    for (const DataLine& line : data)
+        Emit(a, w, *line.mnemonic, line.number, line.operands);
     if (a.errors)
         return false;
 

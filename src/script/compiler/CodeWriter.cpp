@@ -3,6 +3,7 @@
 #include "script/compiler/Diagnostics.h"
 #include "script/compiler/Optimiser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -110,9 +111,10 @@ void WriteAssembly(Context& c, std::string_view text)
         return;
     if (!c.hooks.WriteText(c.assembly, text.data(), text.size()))
         c.writeFailed = true;
-    for (char ch : text)
-        if (ch == '\n')
-            c.assemblyLineSource.emplace_back(c.fe.fileNumber, c.fe.lineNumber);
+    auto& sources = c.assemblyLineSource;
+    if (sources.empty() || sources.back().file != c.fe.fileNumber || sources.back().line != c.fe.lineNumber)
+        sources.push_back({ c.assemblyLines, c.fe.fileNumber, c.fe.lineNumber });
+    c.assemblyLines += uint32_t(std::count(text.begin(), text.end(), '\n'));
 }
 
 void Instruction(Context& c, const char* mnemonic)

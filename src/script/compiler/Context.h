@@ -145,6 +145,7 @@ struct StageMark {
 struct PeepholeRule {
     std::vector<std::string> find;
     std::vector<std::string> replace;
+    std::vector<std::string> words; // the first word of each find line ("l." for a label; empty: a parameter)
     cell saving = 0;
 };
 
@@ -168,7 +169,7 @@ struct RuleTable {
     std::vector<int> anyWord;
     size_t longest = 1;                  // find lines of the longest rule
     // kept between calls so their room is reused
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view> lines, words;
     std::deque<std::string> made;
     std::string result;
 };
@@ -197,9 +198,16 @@ struct Context {
     HookFile image = nullptr;
     int64_t sourceStart = 0;     // where both passes begin
     std::vector<std::string> fileNames; // by file number
-    // For each line written to the assembler text: the file and line of the
-    // source it came from, so assembler messages point at the source.
-    std::vector<std::pair<int, int>> assemblyLineSource;
+    // Where the lines of the assembler text came from, so assembler messages
+    // point at the source: from text line `first` (0-based) on, the lines
+    // came from `line` of file `file` (an entry each time that changes).
+    struct LineSource {
+        uint32_t first;
+        int file;
+        int line;
+    };
+    std::vector<LineSource> assemblyLineSource;
+    uint32_t assemblyLines = 0;
     bool writeFailed = false;
 };
 

@@ -74,8 +74,10 @@ bool DiskHooks::AtEnd(HookFile file)
 HookFile DiskHooks::OpenAssembly(const char* name)
 {
     FILE* file = std::fopen(name, "w+b");
-    if (file)
+    if (file) {
         names_[file] = name;
+        std::setvbuf(file, nullptr, _IOFBF, 1 << 16); // the text goes line by line: fewer, larger writes
+    }
     return file;
 }
 

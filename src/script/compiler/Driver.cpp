@@ -77,6 +77,7 @@ void StartPass(Context& c, int pass, const Options& options)
     c.statementLine = 0;
     c.symbols.ClearLocals();
     c.assemblyLineSource.clear();
+    c.assemblyLines = 0;
     c.symbols.ForEachGlobal([&](const Symbol& s) {
         Symbol& m = const_cast<Symbol&>(s);
         if (m.Is(U_NATIVE) && !m.fixedSlot)

@@ -71,11 +71,14 @@ void WriteImage(Context& c)
         // the source line that wrote the instruction
         std::string file = c.options.sourceName;
         int line = c.fe.lineNumber;
-        if (m.line > 0 && size_t(m.line) <= c.assemblyLineSource.size()) {
-            const auto& [fileNumber, sourceLine] = c.assemblyLineSource[size_t(m.line - 1)];
-            if (size_t(fileNumber) < c.fileNames.size())
-                file = c.fileNames[size_t(fileNumber)];
-            line = sourceLine;
+        const auto& sources = c.assemblyLineSource;
+        auto after = std::upper_bound(sources.begin(), sources.end(), uint32_t(m.line - 1),
+                                      [](uint32_t at, const Context::LineSource& s) { return at < s.first; });
+        if (m.line > 0 && after != sources.begin()) {
+            const Context::LineSource& source = *(after - 1);
+            if (size_t(source.file) < c.fileNames.size())
+                file = c.fileNames[size_t(source.file)];
+            line = source.line;
         }
         if (m.number == 1)
             ErrorAt(c, 1, file.c_str(), line, m.value.c_str(), m.found.c_str());

@@ -166,9 +166,9 @@ std::string_view FirstWord(std::string_view line)
     return line.substr(i, j - i);
 }
 
-const std::vector<int>& Candidates(const RuleTable& table, std::string_view line, std::vector<int>& scratch)
+const std::vector<int>& Candidates(const RuleTable& table, std::string_view word, std::vector<int>& scratch)
 {
-    auto it = table.byWord.find(FirstWord(line));
+    auto it = table.byWord.find(word);
     if (table.anyWord.empty())
         return it == table.byWord.end() ? table.anyWord : it->second;
     scratch = table.anyWord;
@@ -201,6 +201,10 @@ void LoadRules(Context& c)
             Error(c, 103);
         rule.replace = SplitAtBang(buffer);
         rule.saving = CodeSize(rule.find) - CodeSize(rule.replace);
+        for (const std::string& line : rule.find) {
+            const std::string_view word = FirstWord(line);
+            rule.words.emplace_back(word.empty() || word[0] == '%' ? std::string_view() : word);
+        }
         // rules are looked up by the first word of their first line
         const std::string_view word = rule.find.empty() ? std::string_view() : FirstWord(rule.find[0]);
         if (word.empty() || word[0] == '%')
@@ -228,14 +232,17 @@ void Optimise(Context& c, std::string_view text)
     }
     // whole lines, without their newlines; replaced lines live in `made`
     std::vector<std::string_view>& lines = c.rules.lines;
+    std::vector<std::string_view>& words = c.rules.words; // the first word of each line
     std::deque<std::string>& made = c.rules.made;
     lines.clear();
+    words.clear();
     made.clear();
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
         lines.push_back(text.substr(start, end - start));
+        words.push_back(FirstWord(lines.back()));
         start = end + 1;
     }
 
@@ -246,24 +253,30 @@ void Optimise(Context& c, std::string_view text)
     bool changed = false;
     for (size_t i = 0; i < lines.size();) {
         bool replaced = false;
-        for (int r : Candidates(c.rules, lines[i], scratch)) {
+        for (int r : Candidates(c.rules, words[i], scratch)) {
             const PeepholeRule& rule = c.rules.rules[size_t(r)];
             if (i + rule.find.size() > lines.size())
                 continue;
-            Bindings bound{};
             bool match = true;
+            for (size_t k = 1; k < rule.find.size() && match; ++k)
+                match = rule.words[k].empty() || rule.words[k] == words[i + k];
+            Bindings bound{};
             for (size_t k = 0; k < rule.find.size() && match; ++k)
                 match = MatchLine(rule.find[k], lines[i + k], bound);
             if (!match)
                 continue;
-            std::string_view replacement[4];
+            std::string_view replacement[4], replacementWords[4];
             size_t count = 0;
             for (const std::string& line : rule.replace) {
                 made.push_back(Expand(line, bound));
-                replacement[count++] = made.back();
+                replacement[count] = made.back();
+                replacementWords[count++] = FirstWord(made.back());
             }
-            lines.erase(lines.begin() + std::ptrdiff_t(i), lines.begin() + std::ptrdiff_t(i + rule.find.size()));
-            lines.insert(lines.begin() + std::ptrdiff_t(i), replacement, replacement + count);
+            const auto at = std::ptrdiff_t(i), end = std::ptrdiff_t(i + rule.find.size());
+            lines.erase(lines.begin() + at, lines.begin() + end);
+            lines.insert(lines.begin() + at, replacement, replacement + count);
+            words.erase(words.begin() + at, words.begin() + end);
+            words.insert(words.begin() + at, replacementWords, replacementWords + count);
             c.code.codeSize -= rule.saving;
             replaced = changed = true;
             i = i >= c.rules.longest - 1 ? i - (c.rules.longest - 1) : 0;

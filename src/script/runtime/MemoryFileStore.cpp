@@ -62,10 +62,15 @@ size_t MemoryFileStore::Read(StoreFile& file, void* dst, size_t elementSize, siz
 size_t MemoryFileStore::Write(StoreFile& file, const void* src, size_t elementSize, size_t count)
 {
     const size_t n = elementSize * count;
-    if (file.position + n > file.Size())
-        file.data.resize(file.position + n);
-    if (n)
-        std::memcpy(file.data.data() + file.position, src, n);
+    const auto* bytes = static_cast<const uint8_t*>(src);
+    if (n && file.position == file.Size()) {
+        file.data.insert(file.data.end(), bytes, bytes + n); // appending: nothing to clear first
+    } else {
+        if (file.position + n > file.Size())
+            file.data.resize(file.position + n);
+        if (n)
+            std::memcpy(file.data.data() + file.position, src, n);
+    }
     file.position += uint32_t(n);
     return n;
 }

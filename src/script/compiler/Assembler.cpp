@@ -360,8 +360,17 @@ const AsmMnemonic* FindMnemonic(std::string_view name)
         return nullptr;
     // the table sorted by name is the definition; a hash of it serves the
     // many lookups of an assembly
-    static const std::unordered_map<std::string_view, const AsmMnemonic*> byName = [] {
-        std::unordered_map<std::string_view, const AsmMnemonic*> map;
+    struct Fnv {
+        size_t operator()(std::string_view text) const
+        {
+            uint64_t hash = 14695981039346656037ull;
+            for (char ch : text)
+                hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+            return size_t(hash);
+        }
+    };
+    static const std::unordered_map<std::string_view, const AsmMnemonic*, Fnv> byName = [] {
+        std::unordered_map<std::string_view, const AsmMnemonic*, Fnv> map;
         for (const AsmMnemonic& m : MNEMONICS)
             map.emplace(m.name, &m);
         return map;

@@ -10,7 +10,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -168,9 +168,12 @@ struct RuleTable {
     std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> byWord;
     std::vector<int> anyWord;
     size_t longest = 1;                  // find lines of the longest rule
-    // kept between calls so their room is reused
+    // kept between calls so their room is reused: the lines being rewritten,
+    // their first words, blocks holding the lines made by replacements, and
+    // the text written out
     std::vector<std::string_view> lines, words;
-    std::deque<std::string> made;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t block = 0, used = 0; // the block being filled and the bytes used in it
     std::string result;
 };
 

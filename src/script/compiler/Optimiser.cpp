@@ -11,7 +11,6 @@
 #include <array>
 #include <string>
 #include <unordered_map>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -136,20 +135,38 @@ bool MatchLine(std::string_view pattern, std::string_view line, Bindings& bound)
     return t == line.size();
 }
 
-std::string Expand(const std::string& pattern, const Bindings& bound)
+constexpr size_t BLOCK_SIZE = 4096;
+
+// Writes a replacement line with its parameters into the rule table's
+// blocks and returns it (a line is at most a few dozen characters).
+std::string_view Expand(RuleTable& table, const std::string& pattern, const Bindings& bound)
 {
-    std::string out;
+    size_t length = pattern.size() + 1;
+    for (const std::string_view& b : bound)
+        length += b.size();
+    if (table.block >= table.blocks.size() || table.used + length > BLOCK_SIZE) {
+        if (table.block < table.blocks.size())
+            ++table.block; // on from a full block
+        if (table.block >= table.blocks.size())
+            table.blocks.push_back(std::make_unique<char[]>(BLOCK_SIZE));
+        table.used = 0;
+    }
+    char* start = table.blocks[table.block].get() + table.used;
+    char* out = start;
     if (pattern.compare(0, 2, "l.") != 0)
-        out += '\t';
+        *out++ = '\t';
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '4') {
-            out += bound[size_t(pattern[i + 1] - '0')];
+            const std::string_view value = bound[size_t(pattern[i + 1] - '0')];
+            std::copy(value.begin(), value.end(), out);
+            out += value.size();
             ++i;
         } else {
-            out += pattern[i];
+            *out++ = pattern[i];
         }
     }
-    return out;
+    table.used += size_t(out - start);
+    return std::string_view(start, size_t(out - start));
 }
 
 // The first word of a line, without leading blanks; a label is "l.".
@@ -233,10 +250,10 @@ void Optimise(Context& c, std::string_view text)
     // whole lines, without their newlines; replaced lines live in `made`
     std::vector<std::string_view>& lines = c.rules.lines;
     std::vector<std::string_view>& words = c.rules.words; // the first word of each line
-    std::deque<std::string>& made = c.rules.made;
     lines.clear();
     words.clear();
-    made.clear();
+    c.rules.block = 0; // the blocks are free again
+    c.rules.used = 0;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
@@ -268,9 +285,9 @@ void Optimise(Context& c, std::string_view text)
             std::string_view replacement[4], replacementWords[4];
             size_t count = 0;
             for (const std::string& line : rule.replace) {
-                made.push_back(Expand(line, bound));
-                replacement[count] = made.back();
-                replacementWords[count++] = FirstWord(made.back());
+                replacement[count] = Expand(c.rules, line, bound);
+                replacementWords[count] = FirstWord(replacement[count]);
+                ++count;
             }
             const auto at = std::ptrdiff_t(i), end = std::ptrdiff_t(i + rule.find.size());
             lines.erase(lines.begin() + at, lines.begin() + end);

@@ -1,9 +1,11 @@
 // The script machine beside Lua 5.4 and LuaJIT's interpreter (luajit -joff)
 // on three programs: a loop summing (i * i) % 7 for i below 50,000,000,
 // recursive fib(32), and a sieve of Eratosthenes up to 2,000,000 run five
-// times. The machine runs each program twice: as the script next to this
-// file compiled by the built `sc` with its default options, and as the
-// hand-written assembler version; the interpreters run the Lua versions.
+// times. The machine runs each program three times: as the script next to
+// this file compiled by the built `sc` with its default options, the same
+// compiled without optimisation (-d3, which shows what the peephole rules
+// save in code and time), and the hand-written assembler version; the
+// interpreters run the Lua versions.
 // Every figure is the best of RUNS runs in processor seconds (os.clock for
 // Lua), all measured in this one run, the four versions taking turns.
 //
@@ -47,24 +49,38 @@ double CpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The image of bench/script/NAME.psc compiled by sc (in a scratch folder).
-std::vector<uint8_t> Compile(const std::string& name)
+struct Compiled {
+    std::vector<uint8_t> image;
+    uint32_t codeBytes = 0; // the instructions of the assembler text, debug records left out
+};
+
+// bench/script/NAME.psc compiled by sc with `options` (in a scratch folder).
+Compiled Compile(const std::string& name, const std::string& options)
 {
+    Compiled out;
     char pattern[] = "/tmp/benchscXXXXXX";
     const char* dir = mkdtemp(pattern);
     if (!dir)
-        return {};
-    const std::string command = std::string("cd ") + dir + " && '" SC_TOOL_PATH "' '" BENCH_SCRIPT_DIR "/" + name +
-                                ".psc' >/dev/null";
-    std::vector<uint8_t> image;
-    if (std::system(command.c_str()) == 0) {
+        return out;
+    const std::string sc = std::string("cd ") + dir + " && '" SC_TOOL_PATH "' " + options + " '" BENCH_SCRIPT_DIR "/" +
+                           name + ".psc' >/dev/null";
+    if (std::system(sc.c_str()) == 0 && std::system((sc + " -a").c_str()) == 0) {
         const std::string bytes = ReadFile(std::string(dir) + "/" + name + ".bin");
-        image.assign(bytes.begin(), bytes.end());
+        out.image.assign(bytes.begin(), bytes.end());
+        std::istringstream text(ReadFile(std::string(dir) + "/" + name + ".asm"));
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream words(line);
+            std::string mnemonic;
+            words >> mnemonic;
+            uint32_t size = 0;
+            if (mnemonic != "symbol" && mnemonic != "file" && mnemonic != "srange" && CodeSizeOfLine(line, &size))
+                out.codeBytes += size;
+        }
     } else {
-        std::fprintf(stderr, "sc %s.psc failed\n", name.c_str());
+        std::fprintf(stderr, "sc %s %s.psc failed\n", options.c_str(), name.c_str());
     }
     std::filesystem::remove_all(dir);
-    return image;
+    return out;
 }
 
 std::vector<uint8_t> Assemble(const std::string& name)
@@ -177,14 +193,23 @@ int main(int argc, char** argv)
     std::printf("%-6s %10s %10s %10s %10s %10s %10s   %s\n", "", "compiled", "assembler", "lua5.4", "luajit-j0",
                 "lua/comp", "jit/comp", "results (compiled, assembler, lua5.4, luajit)");
     bool allRight = true;
+    struct Optimiser {
+        const char* name;
+        uint32_t bytes, plainBytes;
+        Measure compiled, plain;
+    };
+    std::vector<Optimiser> optimiser;
     for (const Program& p : programs) {
         // the four take turns, so a busy moment of the machine hits them alike
-        Loaded compiledProgram(p.name, Compile(p.name));
+        const Compiled optimised = Compile(p.name, ""), plain = Compile(p.name, "-d3");
+        Loaded compiledProgram(p.name, optimised.image);
+        Loaded unoptimisedProgram(p.name, plain.image);
         Loaded assembledProgram(p.name, Assemble(p.name));
-        Measure compiled, assembler, lua, jit;
+        Measure compiled, unoptimised, assembler, lua, jit;
         bool luaFailed = false, jitFailed = false;
         for (int run = 0; run < runs; ++run) {
             RunMachineOnce(compiledProgram, compiled);
+            RunMachineOnce(unoptimisedProgram, unoptimised);
             RunMachineOnce(assembledProgram, assembler);
             RunLuaOnce("lua5.4", p.name, lua, luaFailed);
             RunLuaOnce("luajit -joff", p.name, jit, jitFailed);
@@ -197,12 +222,24 @@ int main(int argc, char** argv)
         PrintRatio(lua, compiled);
         PrintRatio(jit, compiled);
         std::printf("   %lld, %lld, %lld, %lld\n", compiled.result, assembler.result, lua.result, jit.result);
-        for (const Measure* m : { &compiled, &assembler }) {
+        optimiser.push_back({ p.name, optimised.codeBytes, plain.codeBytes, compiled, unoptimised });
+        for (const Measure* m : { &compiled, &unoptimised, &assembler }) {
             if (!m->ok || m->result != p.expected) {
                 std::printf("       a machine result is wrong: expected %lld\n", p.expected);
                 allRight = false;
             }
         }
+    }
+    std::printf("\nthe peephole optimiser: the same scripts compiled with -d3 (no optimisation)\n");
+    std::printf("%-6s %12s %12s %8s %12s %12s %8s\n", "", "code bytes", "unoptimised", "ratio", "seconds",
+                "unoptimised", "ratio");
+    for (const Optimiser& o : optimiser) {
+        std::printf("%-6s %12u %12u %7.2fx", o.name, o.bytes, o.plainBytes, o.bytes ? double(o.plainBytes) / o.bytes : 0);
+        PrintFigure(o.compiled);
+        std::printf("  ");
+        PrintFigure(o.plain);
+        PrintRatio(o.plain, o.compiled);
+        std::printf("\n");
     }
     std::printf("\ntarget: lua/comp at least 1.30x on every program.\n"
                 "loop: the machine's cells are 32 bits, so i * i wraps there and its sum differs from Lua's.\n");

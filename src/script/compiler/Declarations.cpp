@@ -33,6 +33,23 @@ bool MatchSemicolon(Context& c)
     return false;
 }
 
+// tagged-name -> [tag ":"] name, the next token on from `token`; false after
+// error 20 when no name follows.
+bool TaggedName(Context& c, int token, int* tag, std::string* name)
+{
+    *tag = 0;
+    if (token == TK_LABEL) {
+        *tag = c.symbols.AddTag(c.fe.text);
+        token = Lex(c);
+    }
+    if (token != TK_SYMBOL) {
+        Error(c, 20, c.fe.text);
+        return false;
+    }
+    *name = c.fe.text;
+    return true;
+}
+
 // dimensions -> {"[" [constant] "]"}
 void Dimensions(Context& c, Shape& shape, bool parameter, const std::string& name)
 {
@@ -632,19 +649,8 @@ void ClassedDeclaration(Context& c, uint32_t flags, bool isStatic, bool variable
     const uint32_t variableFlags = flags | (isConst ? uint32_t(U_CONST) : 0u);
     for (;;) {
         GlobalVariable(c, name, tag, variableFlags, isStatic);
-        if (!Match(c, ','))
+        if (!Match(c, ',') || !TaggedName(c, Lex(c), &tag, &name))
             break;
-        tag = 0;
-        token = Lex(c);
-        if (token == TK_LABEL) {
-            tag = c.symbols.AddTag(c.fe.text);
-            token = Lex(c);
-        }
-        if (token != TK_SYMBOL) {
-            Error(c, 20, c.fe.text);
-            break;
-        }
-        name = c.fe.text;
     }
     Need(c, TK_END_STATEMENT);
 }
@@ -730,16 +736,9 @@ void DefineConstant(Context& c, const std::string& name, cell value, int tag, bo
 void ConstantDeclaration(Context& c, bool local)
 {
     int tag = 0;
-    int token = Lex(c);
-    if (token == TK_LABEL) {
-        tag = c.symbols.AddTag(c.fe.text);
-        token = Lex(c);
-    }
-    if (token != TK_SYMBOL) {
-        Error(c, 20, c.fe.text);
+    std::string name;
+    if (!TaggedName(c, Lex(c), &tag, &name))
         return;
-    }
-    const std::string name = c.fe.text;
     Need(c, '=');
     cell value = 0;
     int valueTag = 0;
@@ -805,16 +804,9 @@ void LocalVariables(Context& c, bool isStatic)
     const bool isConst = Match(c, TK_CONST);
     do {
         int tag = 0;
-        int token = Lex(c);
-        if (token == TK_LABEL) {
-            tag = c.symbols.AddTag(c.fe.text);
-            token = Lex(c);
-        }
-        if (token != TK_SYMBOL) {
-            Error(c, 20, c.fe.text);
+        std::string name;
+        if (!TaggedName(c, Lex(c), &tag, &name))
             break;
-        }
-        const std::string name = c.fe.text;
         if (name[0] == '@')
             Error(c, 56, name.c_str());
         bool quiet = c.parse.quietDeclarations;

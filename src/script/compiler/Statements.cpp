@@ -88,6 +88,17 @@ Symbol* AddLabel(Context& c, const char* name)
     return label;
 }
 
+// The body of a loop: at its top label, with break and continue going to
+// `exit` and `next`.
+void LoopBody(Context& c, int top, int next, int exit)
+{
+    PlaceLabel(c, top);
+    PushLoop(c, next, exit);
+    Statement(c, false);
+    c.parse.loops.pop_back();
+    PlaceLabel(c, next);
+}
+
 // expression-statement -> expression end
 void ExpressionStatement(Context& c)
 {
@@ -130,11 +141,7 @@ void WhileStatement(Context& c)
     StageEnd(c);
     if (constant != 1)
         Instruction(c, "jump", test);
-    PlaceLabel(c, top);
-    PushLoop(c, test, exit);
-    Statement(c, false);
-    c.parse.loops.pop_back();
-    PlaceLabel(c, test);
+    LoopBody(c, top, test, exit);
     StageBegin(c);
     Paste(c, testCode);
     StageEnd(c);
@@ -146,11 +153,7 @@ void WhileStatement(Context& c)
 void DoStatement(Context& c)
 {
     const int top = NewLabel(c), next = NewLabel(c), exit = NewLabel(c);
-    PlaceLabel(c, top);
-    PushLoop(c, next, exit);
-    Statement(c, false);
-    c.parse.loops.pop_back();
-    PlaceLabel(c, next);
+    LoopBody(c, top, next, exit);
     Need(c, TK_WHILE);
     LineRecord(c, c.fe.tokenLine);
     Test(c, top, true);
@@ -210,11 +213,7 @@ void ForStatement(Context& c)
 
     if (constant == -1)
         Instruction(c, "jump", test);
-    PlaceLabel(c, top);
-    PushLoop(c, next, exit);
-    Statement(c, false);
-    c.parse.loops.pop_back();
-    PlaceLabel(c, next);
+    LoopBody(c, top, next, exit);
     StageBegin(c);
     Paste(c, stepCode);
     if (constant == -1) {

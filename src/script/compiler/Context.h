@@ -44,6 +44,7 @@ struct Options {
 
 struct IncludeState {
     HookFile file = nullptr;
+    int64_t position = 0;        // where reading goes on in `file`
     std::string name;
     int library = -1;
     int ifLevel = 0;

@@ -44,7 +44,11 @@ void PushInclude(Context& c, HookFile file, const std::string& name)
         c.hooks.CloseSource(file);
         Error(c, 102, "parser stack");
     }
-    f.includes.push_back({ f.file, f.fileName, f.library, f.ifLevel, f.commentOpen, f.fileNumber, f.lineNumber });
+    // The position goes with the state: a file that includes itself shares
+    // its handle with the include (the memory file store opens one file per
+    // name), and must go on where it was.
+    f.includes.push_back({ f.file, c.hooks.GetPosition(f.file), f.fileName, f.library, f.ifLevel, f.commentOpen,
+                           f.fileNumber, f.lineNumber });
     f.file = file;
     f.fileName = name;
     f.lineNumber = 0;
@@ -75,6 +79,7 @@ void PopInclude(Context& c)
     if (f.commentOpen)
         Error(c, 1, "*/", "-end of file-");
     f.file = state.file;
+    c.hooks.SetPosition(f.file, state.position);
     f.fileName = state.name;
     f.library = state.library;
     f.commentOpen = state.commentOpen;

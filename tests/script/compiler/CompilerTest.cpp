@@ -332,6 +332,18 @@ TEST(Compiler, NestingTooDeepIsFatalNotACrash)
     EXPECT_NE(boxes.at(0).find("Fatal [102]"), std::string::npos);
 }
 
+// In the memory file store a name opens the one file of that name, so a
+// script that includes itself reads on from where it is, and ends.
+TEST(Compiler, ScriptThatIncludesItselfEnds)
+{
+    EXPECT_EQ(CompileSource("main() { return 0; }\n#include \"Script.psc\"\n").code, 0);
+    // here the include reads main, and then the script itself defines it again
+    const Result r = CompileSource("#include \"Script.psc\"\nmain() { return 0; }\n");
+    EXPECT_EQ(r.code, 2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Error [021]"), std::string::npos);
+}
+
 TEST(Compiler, EveryMessageNumberHasItsText)
 {
     char text[MESSAGE_TEXT_SIZE];

@@ -155,21 +155,34 @@ int NewLabel(Context& c)
     return c.code.nextLabel++;
 }
 
+// Data lines for `count` cells, from `cells` or, when it is null, zeros.
+void WriteCells(Context& c, const cell* cells, size_t count)
+{
+    if (c.pass == 2 && !c.code.silent) {
+        char line[200];
+        int n = std::snprintf(line, sizeof line, "DATA\t; %x\n", unsigned(c.code.dataSize * 4));
+        WriteLine(c, std::string_view(line, size_t(n)), 0, false);
+        for (size_t at = 0; at < count; at += 16) {
+            n = std::snprintf(line, sizeof line, "dump");
+            for (size_t i = at; i < at + 16 && i < count; ++i) {
+                line[n++] = ' ';
+                n += Hex(line + n, cells ? cells[i] : 0);
+            }
+            line[n++] = '\n';
+            WriteLine(c, std::string_view(line, size_t(n)), 0, false);
+        }
+    }
+    c.code.dataSize += cell(count);
+}
+
 void WriteData(Context& c, const std::vector<cell>& cells)
 {
-    char line[200];
-    int n = std::snprintf(line, sizeof line, "DATA\t; %x\n", unsigned(c.code.dataSize * 4));
-    WriteLine(c, std::string_view(line, size_t(n)), 0, false);
-    for (size_t at = 0; at < cells.size(); at += 16) {
-        n = std::snprintf(line, sizeof line, "dump");
-        for (size_t i = at; i < at + 16 && i < cells.size(); ++i) {
-            line[n++] = ' ';
-            n += Hex(line + n, cells[i]);
-        }
-        line[n++] = '\n';
-        WriteLine(c, std::string_view(line, size_t(n)), 0, false);
-    }
-    c.code.dataSize += cell(cells.size());
+    WriteCells(c, cells.data(), cells.size());
+}
+
+void WriteZeroData(Context& c, cell count)
+{
+    WriteCells(c, nullptr, size_t(count));
 }
 
 void FlushLiterals(Context& c)

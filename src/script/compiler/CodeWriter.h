@@ -37,6 +37,7 @@ int NewLabel(Context& c);
 void FlushLiterals(Context& c);
 // Data cells of a variable: "DATA" and "dump" lines of at most 16 cells.
 void WriteData(Context& c, const std::vector<cell>& cells);
+void WriteZeroData(Context& c, cell count);
 // Text that goes to the assembler text now, whatever the staging state.
 void WriteAssembly(Context& c, std::string_view text);
 

@@ -131,22 +131,50 @@ std::vector<cell> Layout(const std::vector<std::vector<cell>>& rows, cell count,
     return cells;
 }
 
+// The first cells of a variable: the values, or, when they are all zero,
+// only their number (a large array needs no list of zeros).
+struct Cells {
+    std::vector<cell> values; // empty when every cell is zero
+    cell count = 0;
+
+    static Cells Of(std::vector<cell> values)
+    {
+        Cells c;
+        c.count = cell(values.size());
+        c.values = std::move(values);
+        return c;
+    }
+};
+
 // The cells of a variable without initialiser.
-std::vector<cell> ZeroCells(Context& c, Shape& shape, const std::string& name)
+Cells ZeroCells(Context& c, Shape& shape, const std::string& name)
 {
-    if (shape.dims == 0)
-        return { 0 };
+    Cells zeros;
+    if (shape.dims == 0) {
+        zeros.count = 1;
+        return zeros;
+    }
     if (shape.length[shape.dims - 1] == 0) {
         Error(c, 46, name.c_str());
         shape.length[shape.dims - 1] = 1;
     }
-    if (shape.dims == 1)
-        return std::vector<cell>(size_t(shape.length[0]), 0);
+    if (shape.dims == 1) {
+        zeros.count = shape.length[0];
+        return zeros;
+    }
     if (int64_t(shape.length[0]) * (shape.length[1] + 1) > MAX_ARRAY_CELLS) {
         Error(c, 11, shape.length[0] * shape.length[1], 1, MAX_ARRAY_CELLS);
         shape.length[0] = shape.length[1] = 1;
     }
-    return Layout({}, shape.length[0], shape.length[1]);
+    return Cells::Of(Layout({}, shape.length[0], shape.length[1]));
+}
+
+void WriteCells(Context& c, const Cells& cells)
+{
+    if (cells.values.empty())
+        WriteZeroData(c, cells.count);
+    else
+        WriteData(c, cells.values);
 }
 
 // initialiser -> constant | row | "{" row {"," row} "}"
@@ -245,7 +273,7 @@ void GlobalVariable(Context& c, const std::string& name, int tag, uint32_t flags
         Error(c, 56, name.c_str());
     Shape shape;
     Dimensions(c, shape, false, name);
-    std::vector<cell> cells = Match(c, '=') ? Initialiser(c, shape, tag, name) : ZeroCells(c, shape, name);
+    const Cells cells = Match(c, '=') ? Cells::Of(Initialiser(c, shape, tag, name)) : ZeroCells(c, shape, name);
 
     Symbol* s = c.symbols.FindGlobal(name, c.fe.fileNumber);
     if (s && (s->kind == Kind::Function || s->kind == Kind::Constant || s->definedPass == c.pass)) {
@@ -264,13 +292,13 @@ void GlobalVariable(Context& c, const std::string& name, int tag, uint32_t flags
     // the code pass gives storage only to what a used function refers to
     if (c.pass == 2 && !s->Is(U_PUBLIC) && !s->Is(U_READ) && !s->Is(U_WRITTEN))
         return;
-    if (c.code.dataSize + cell(cells.size()) > MAX_DATA_CELLS) {
-        Error(c, 11, c.code.dataSize + cell(cells.size()), 0, MAX_DATA_CELLS);
+    if (c.code.dataSize + cells.count > MAX_DATA_CELLS) {
+        Error(c, 11, c.code.dataSize + cells.count, 0, MAX_DATA_CELLS);
         return;
     }
     s->address = c.code.dataSize * 4;
     SymbolRecords(c, s);
-    WriteData(c, cells);
+    WriteCells(c, cells);
 }
 
 // parameter -> ["const"] ["&"] [tag ":" | "{" tag {"," tag} "}" ":"]
@@ -851,22 +879,22 @@ void LocalVariables(Context& c, bool isStatic)
         }
 
         const bool initialised = Match(c, '=');
-        std::vector<cell> cells = initialised ? Initialiser(c, shape, tag, name) : ZeroCells(c, shape, name);
+        Cells cells = initialised ? Cells::Of(Initialiser(c, shape, tag, name)) : ZeroCells(c, shape, name);
         const Kind kind = shape.dims > 0 ? Kind::Array : Kind::Variable;
         Symbol* s = nullptr;
         if (isStatic) {
             FlushLiterals(c); // literal addresses stay where they were promised
-            if (c.code.dataSize + cell(cells.size()) > MAX_DATA_CELLS) {
-                Error(c, 11, c.code.dataSize + cell(cells.size()), 0, MAX_DATA_CELLS);
-                cells.assign(1, 0);
+            if (c.code.dataSize + cells.count > MAX_DATA_CELLS) {
+                Error(c, 11, c.code.dataSize + cells.count, 0, MAX_DATA_CELLS);
+                cells = Cells{ {}, 1 };
             }
             s = c.symbols.Add(name, kind, Scope::StaticLocal, tag, c.code.dataSize * 4, flags);
             s->compound = c.parse.compound;
             ApplyShape(s, shape);
             SymbolRecords(c, s);
-            WriteData(c, cells);
+            WriteCells(c, cells);
         } else {
-            const cell size = cell(cells.size());
+            const cell size = cells.count;
             if (c.parse.declared + size > MAX_LOCAL_CELLS) {
                 Error(c, 11, c.parse.declared + size, 0, MAX_LOCAL_CELLS);
                 continue;
@@ -875,13 +903,13 @@ void LocalVariables(Context& c, bool isStatic)
             const cell address = -4 * c.parse.declared;
             AdjustStack(c, -4 * size);
             Instruction(c, "addr.alt", address);
-            if (AllEqual(cells)) {
-                ConstToPri(c, cells.front());
+            if (cells.values.empty() || AllEqual(cells.values)) {
+                ConstToPri(c, cells.values.empty() ? 0 : cells.values.front());
                 Instruction(c, "fill", 4 * size);
             } else {
                 // copied from a copy among the function's literals
                 const cell position = cell(c.code.literals.size());
-                c.code.literals.insert(c.code.literals.end(), cells.begin(), cells.end());
+                c.code.literals.insert(c.code.literals.end(), cells.values.begin(), cells.values.end());
                 ConstToPri(c, (c.code.dataSize + position) * 4);
                 Instruction(c, "movs", 4 * size);
             }

@@ -76,6 +76,12 @@ void Dimensions(Context& c, Shape& shape, bool parameter, const std::string& nam
         Error(c, 52);
 }
 
+// The cells of a two-dimensional shape, for messages (at most cellmax).
+cell Product(const Shape& shape)
+{
+    return cell(std::min<int64_t>(int64_t(shape.length[0]) * shape.length[1], 0x7FFFFFFF));
+}
+
 // The string literal just lexed, taken back out of the literal queue.
 std::vector<cell> TakeLiteral(Context& c)
 {
@@ -163,7 +169,7 @@ Cells ZeroCells(Context& c, Shape& shape, const std::string& name)
         return zeros;
     }
     if (int64_t(shape.length[0]) * (shape.length[1] + 1) > MAX_ARRAY_CELLS) {
-        Error(c, 11, shape.length[0] * shape.length[1], 1, MAX_ARRAY_CELLS);
+        Error(c, 11, Product(shape), 1, MAX_ARRAY_CELLS);
         shape.length[0] = shape.length[1] = 1;
     }
     return Cells::Of(Layout({}, shape.length[0], shape.length[1]));
@@ -228,7 +234,7 @@ std::vector<cell> Initialiser(Context& c, Shape& shape, int tag, const std::stri
         row.resize(size_t(shape.length[1]), 0);
     }
     if (int64_t(shape.length[0]) * (shape.length[1] + 1) > MAX_ARRAY_CELLS) {
-        Error(c, 11, shape.length[0] * shape.length[1], 1, MAX_ARRAY_CELLS);
+        Error(c, 11, Product(shape), 1, MAX_ARRAY_CELLS);
         shape.length[0] = shape.length[1] = 1;
         rows.resize(1);
         rows[0].resize(1);
@@ -746,7 +752,7 @@ void DefineConstant(Context& c, const std::string& name, cell value, int tag, bo
     }
     Symbol* s = c.symbols.FindGlobal(name, c.fe.fileNumber);
     if (s) {
-        if (s->kind != Kind::Constant || (s->definedPass == c.pass && !redefinable)) {
+        if (s->kind != Kind::Constant || s->definedPass < 0 || (s->definedPass == c.pass && !redefinable)) {
             Error(c, 21, name.c_str());
             return;
         }

@@ -170,7 +170,7 @@ int Number(Context& c)
             // fixed point: the digits shifted by the precision and the
             // exponent, the rest cut off
             const int digits = c.options.rationalDigits;
-            const int exp = exponent.empty() ? 0 : std::max(-99, std::min(99, std::atoi(exponent.c_str())));
+            const int exp = exponent.empty() ? 0 : int(std::max(-99L, std::min(99L, std::strtol(exponent.c_str(), nullptr, 10))));
             if (int(fraction.size()) > digits + std::max(0, exp))
                 Error(c, 222);
             std::string all = integer + fraction;

@@ -60,3 +60,4 @@ public emitted()
 #undef X                                            // message: 31
 #define X 3 )                                       // message: 38
 #pragma nonsense                                    // message: 207
+#define cellbits 64                                 // message: 21

@@ -344,6 +344,58 @@ TEST(Compiler, ScriptThatIncludesItselfEnds)
     EXPECT_NE(boxes[0].find("Error [021]"), std::string::npos);
 }
 
+// Hooks over the memory file store whose image writes fail, as on a full disk.
+class FullDisk final : public CompilerHooks {
+public:
+    FullDisk() : inner_(MemoryFileStore::Instance(), RecordBox, RecordPrint) {}
+    void Print(const char* text) override { inner_.Print(text); }
+    void Report(int number, const char* cls, const char* text, const char* file, int first, int last) override
+    {
+        inner_.Report(number, cls, text, file, first, last);
+    }
+    HookFile OpenSource(const char* name) override { return inner_.OpenSource(name); }
+    void CloseSource(HookFile file) override { inner_.CloseSource(file); }
+    bool SetPosition(HookFile file, int64_t position) override { return inner_.SetPosition(file, position); }
+    int64_t GetPosition(HookFile file) override { return inner_.GetPosition(file); }
+    char* ReadLine(HookFile file, char* buffer, size_t capacity) override
+    {
+        return inner_.ReadLine(file, buffer, capacity);
+    }
+    bool AtEnd(HookFile file) override { return inner_.AtEnd(file); }
+    HookFile OpenAssembly(const char* name) override { return inner_.OpenAssembly(name); }
+    void CloseAssembly(HookFile file, bool remove) override { inner_.CloseAssembly(file, remove); }
+    void Rewind(HookFile file) override { inner_.Rewind(file); }
+    bool WriteText(HookFile file, const char* text, size_t length) override
+    {
+        return inner_.WriteText(file, text, length);
+    }
+    HookFile OpenImage(const char* name) override { return inner_.OpenImage(name); }
+    void CloseImage(HookFile file, bool remove) override { inner_.CloseImage(file, remove); }
+    bool WriteBytes(HookFile, const void*, size_t) override { return false; }
+    int64_t Tell(HookFile file) override { return inner_.Tell(file); }
+
+private:
+    MemoryHooks inner_;
+};
+
+TEST(Compiler, AFullDiskIsFatalAndLeavesNoImage)
+{
+    MemoryFileStore& store = MemoryFileStore::Instance();
+    store.Clear();
+    const std::string source = "main() { return 1; }";
+    store.Add("Script.psc", source.data(), source.size());
+    char program[] = "proggie", name[] = "Script.psc";
+    char* argv[] = { program, name, nullptr };
+    boxes.clear();
+    FullDisk hooks;
+    EXPECT_EQ(Compile(2, argv, hooks), 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Script.psc(1) Fatal [101]: cannot write the output: disk full");
+    EXPECT_EQ(boxes[1], "\nCompilation aborted.");
+    EXPECT_EQ(store.Find("Script.bin"), nullptr);
+    store.Clear();
+}
+
 TEST(Compiler, EveryMessageNumberHasItsText)
 {
     char text[MESSAGE_TEXT_SIZE];

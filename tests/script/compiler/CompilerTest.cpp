@@ -106,8 +106,8 @@ class InDirectory {
 public:
     InDirectory()
     {
-        char pattern[] = "/tmp/sctestXXXXXX";
-        dir_ = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "sctestXXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
     }

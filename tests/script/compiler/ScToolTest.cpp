@@ -19,8 +19,8 @@ class ScTool : public ::testing::Test {
 protected:
     ScTool()
     {
-        char pattern[] = "/tmp/sctoolXXXXXX";
-        dir_ = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "sctoolXXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
     }
     ~ScTool() override { std::filesystem::remove_all(dir_); }
 

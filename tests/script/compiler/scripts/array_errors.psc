@@ -15,3 +15,8 @@ stock empty_first[][2];                                   // message: 52
 stock unsized[];                                          // message: 46
 stock overfull[2] = { 1, 2, 3 };                          // message: 18
 stock huge[0x400001];                                     // message: 11
+
+// a constant index far beyond an array of unknown size is left to the machine
+first(values[]) { return values[0x20000000]; }
+public far() { new a[2]; return first(a); }
+// run: far => 5 0

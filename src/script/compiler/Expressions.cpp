@@ -943,7 +943,7 @@ bool DefaultArgument(Context& c, const Arg& param)
         // each call gets its own copy among the function's literals
         const cell position = cell(c.code.literals.size());
         c.code.literals.insert(c.code.literals.end(), param.def.cells.begin(), param.def.cells.end());
-        PushConst(c, (c.code.dataSize + position) * 4);
+        PushConst(c, DataAddress(c, position));
         return true;
     }
     default:
@@ -1227,7 +1227,7 @@ void Primary(Context& c, Value& v)
     case TK_STRING: {
         v.kind = Kind::Array;
         v.literal = true;
-        v.constant = (c.code.dataSize + c.fe.value) * 4;
+        v.constant = DataAddress(c, c.fe.value);
         v.dims = 1;
         v.length = cell(c.code.literals.size()) - c.fe.value;
         return;

@@ -20,3 +20,5 @@ stock huge[0x400001];                                     // message: 11
 first(values[]) { return values[0x20000000]; }
 public far() { new a[2]; return first(a); }
 // run: far => 5 0
+huge_parameter(values[4000000][4000000]) { return values[0][0]; }   // message: 11
+// message: 203 @ 24

@@ -39,12 +39,13 @@ function(haloparvi_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
-# haloparvi_fuzz(NAME SOURCES ... LIBS ... [CORPUS dir]): a fuzz target exporting
-# LLVMFuzzerTestOneInput. With HALOPARVI_FUZZ it links libFuzzer; otherwise it
-# links a driver that runs the target over files and folders given as
-# arguments, and CTest replays the seed corpus through it.
+# haloparvi_fuzz(NAME SOURCES ... LIBS ... [CORPUS dir...]): a fuzz target
+# exporting LLVMFuzzerTestOneInput. With HALOPARVI_FUZZ it links libFuzzer;
+# otherwise it links a driver that runs the target over files and folders
+# given as arguments, and CTest replays the kept corpus fuzz/corpus/NAME
+# (and any further CORPUS folders) through it.
 function(haloparvi_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
@@ -53,8 +54,57 @@ function(haloparvi_fuzz name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/driver.cpp)
-    if(F_CORPUS)
-      add_test(NAME ${name}.corpus COMMAND ${name} ${F_CORPUS})
+    set(kept ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    set(corpus ${F_CORPUS})
+    if(IS_DIRECTORY ${kept})
+      list(PREPEND corpus ${kept})
+    endif()
+    if(corpus)
+      add_test(NAME ${name}.corpus COMMAND ${name} ${corpus})
     endif()
   endif()
+endfunction()
+
+# Every target defined in the folders below DIR, the folder's own first.
+function(haloparvi_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    haloparvi_collect_targets(${sub} found)
+    list(APPEND targets ${found})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# haloparvi_write_dependency_graph(FILE): the link lines, sources and include
+# directories of every target under src/ and tools/, as configured, for
+# scripts/check-dependencies to hold against the allowed graph. One block per
+# target: "target NAME TYPE FOLDER", then "sources", "links", "includes" and
+# "interface_includes" lines, each a ;-separated list.
+function(haloparvi_write_dependency_graph file)
+  haloparvi_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(text "")
+  foreach(target ${targets})
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+    if(NOT folder MATCHES "^(src|tools)(/|$)")
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY")
+      continue()
+    endif()
+    string(APPEND text "target ${target} ${type} ${folder}\n")
+    foreach(property SOURCES LINK_LIBRARIES INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+      get_target_property(value ${target} ${property})
+      if(NOT value)
+        set(value "")
+      endif()
+      string(TOLOWER ${property} key)
+      string(REPLACE "link_libraries" "links" key ${key})
+      string(REPLACE "_directories" "s" key ${key})
+      string(APPEND text "${key} ${value}\n")
+    endforeach()
+  endforeach()
+  file(WRITE ${file} "${text}")
 endfunction()

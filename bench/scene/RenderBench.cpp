@@ -14,6 +14,8 @@
 #include "scene/zcb/ZCBWorld.h"
 #include "scene/zcb/ZcbWriter.h"
 
+using namespace scene;
+
 namespace {
 
 constexpr double kTargetMs = 0.5;
@@ -160,7 +162,7 @@ void BM_RenderShowWorld(benchmark::State& state)
         state.SkipWithError(f.world.Error().c_str());
         return;
     }
-    auto* recorder = static_cast<RecordingDevice*>(f.device);
+    auto* recorder = static_cast<d3d::RecordingDevice*>(f.device);
     float t = 0.0f;
     for (auto _ : state) {
         f.device->BeginScene();
@@ -181,7 +183,7 @@ void BM_ReferenceDrawsOnly(benchmark::State& state)
         state.SkipWithError(f.world.Error().c_str());
         return;
     }
-    auto* recorder = static_cast<RecordingDevice*>(f.device);
+    auto* recorder = static_cast<d3d::RecordingDevice*>(f.device);
     f.device->BeginScene();
     f.world.Render(0.0f);
     f.device->EndScene();

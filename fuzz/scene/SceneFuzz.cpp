@@ -7,6 +7,8 @@
 #include "platform/d3d/RecordingDevice.h"
 #include "scene/zcb/ZCBWorld.h"
 
+using namespace scene;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static IDirect3DDevice8* device = CreateRecordingDevice(64, 48);
@@ -16,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         device->BeginScene();
         for (float t : {0.0f, 7.5f, 1e9f}) world.Render(t);
         device->EndScene();
-        static_cast<RecordingDevice*>(device)->ClearRecords();  // the device lives across inputs
+        static_cast<d3d::RecordingDevice*>(device)->ClearRecords();  // the device lives across inputs
     }
     return 0;
 }

@@ -3,10 +3,13 @@
 // run after the camera's Update. The material is not owned.
 #pragma once
 
-#include "platform/d3d/D3DX8Math.h"
+#include "platform/d3dx/D3DX8Math.h"
+
+class IDirect3DDevice8;
+
+namespace scene {
 
 class TMaterial;
-class IDirect3DDevice8;
 
 struct BillboardVertex {
     float x, y, z;
@@ -35,3 +38,5 @@ public:
     D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};
     bool visible = false;
 };
+
+} // namespace scene

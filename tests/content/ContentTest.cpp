@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -30,10 +31,12 @@ Bytes ReadFile(const fs::path& path)
 }
 
 // A fresh directory under the test's temporary folder with the generator's
-// output in it; removed again at the end of the test.
+// output in it; removed again at the end of the test. The process id keeps
+// test runs of other build trees on the same machine out of it.
 class Generated {
 public:
-    explicit Generated(const char* name) : root_(fs::path(testing::TempDir()) / name)
+    explicit Generated(const char* name)
+        : root_(fs::path(testing::TempDir()) / (std::string(name) + "-" + std::to_string(getpid())))
     {
         fs::remove_all(root_);
         status_ = std::system((std::string("\"") + CONTENT_TOOL + "\" \"" + root_.string() + "\"").c_str());

@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         device = CreateRecordingDevice();
-        recording = static_cast<RecordingDevice*>(device);
+        recording = static_cast<d3d::RecordingDevice*>(device);
         device->BeginScene();
     }
     void TearDown() override
@@ -73,16 +73,16 @@ protected:
         device->EndScene();
         device->Release();
     }
-    std::vector<DrawRecord> FontDraws() const
+    std::vector<d3d::DrawRecord> FontDraws() const
     {
-        std::vector<DrawRecord> out;
-        for (const DrawRecord& d : recording->Draws())
-            if (d.kind == DrawRecord::kDraw) out.push_back(d);
+        std::vector<d3d::DrawRecord> out;
+        for (const d3d::DrawRecord& d : recording->Draws())
+            if (d.kind == d3d::DrawRecord::kDraw) out.push_back(d);
         return out;
     }
 
     IDirect3DDevice8* device = nullptr;
-    RecordingDevice* recording = nullptr;
+    d3d::RecordingDevice* recording = nullptr;
     BitmapFont font;
 };
 
@@ -195,7 +195,7 @@ TEST_F(FontTest, SpaceAdvancesHalfTheSizeBetweenJoinedQuads)
     font.DrawString(100, 200, 48, "A B");
     const auto draws = FontDraws();
     ASSERT_EQ(draws.size(), 1u);
-    const DrawRecord& d = draws[0];
+    const d3d::DrawRecord& d = draws[0];
     EXPECT_EQ(d.type, D3DPT_TRIANGLESTRIP);
     EXPECT_EQ(d.fvf, 0x144u);
     EXPECT_EQ(d.stride, 28u);
@@ -264,7 +264,7 @@ TEST_F(FontTest, ClippingCutsQuadsAndTheirTextureCoordinates)
     const auto draws = FontDraws();
     ASSERT_EQ(draws.size(), 3u);
 
-    const DrawRecord& cut = draws[0];
+    const d3d::DrawRecord& cut = draws[0];
     ASSERT_EQ(cut.VertexCount(), 4u);
     const float du = a.tu1 - a.tu0, dv = a.tv1 - a.tv0;
     for (int i : {0, 2}) {
@@ -276,12 +276,12 @@ TEST_F(FontTest, ClippingCutsQuadsAndTheirTextureCoordinates)
         EXPECT_FLOAT_EQ(cut.VertexAt<FontVertex>(i).u, a.tu1);
     }
 
-    const DrawRecord& skipped = draws[1];
+    const d3d::DrawRecord& skipped = draws[1];
     ASSERT_EQ(skipped.VertexCount(), 4u);
     EXPECT_FLOAT_EQ(skipped.VertexAt<FontVertex>(0).x, 100.0f);
     EXPECT_FLOAT_EQ(skipped.VertexAt<FontVertex>(0).u, b.tu0);
 
-    const DrawRecord& bottom = draws[2];
+    const d3d::DrawRecord& bottom = draws[2];
     for (int i : {2, 3}) {
         EXPECT_FLOAT_EQ(bottom.VertexAt<FontVertex>(i).y, 400.0f);
         EXPECT_FLOAT_EQ(bottom.VertexAt<FontVertex>(i).v, a.tv1 - dv * 0.75f);
@@ -324,7 +324,11 @@ TEST_F(FontTest, SkippedCharactersAndNewLines)
 // Moves every glyph 10 pixels right and 5 down and doubles its size.
 class ShiftPermuter : public overlay::Fontstorm_permuter {
 public:
-    void Update() override { ++updates; }
+    void Update(uint32_t now) override
+    {
+        ++updates;
+        lastNow = now;
+    }
     void Permute(int index, int character, float& x, float& y, float& size) override
     {
         seen.push_back({index, character});
@@ -333,6 +337,7 @@ public:
         size *= 2;
     }
     int updates = 0;
+    uint32_t lastNow = 0;
     std::vector<std::pair<int, int>> seen;
 };
 
@@ -342,13 +347,14 @@ TEST_F(FontTest, PermuterMovesGlyphsButNotThePen)
     font.Build(device, strip);
     ShiftPermuter shift;
     font.SetPermuter(&shift);
-    font.DrawString(100, 200, 48, "A B");
+    font.DrawString(100, 200, 48, "A B", 4321);
     EXPECT_EQ(shift.updates, 1);
+    EXPECT_EQ(shift.lastNow, 4321u);  // the clock the caller gives
     EXPECT_EQ(shift.seen, (std::vector<std::pair<int, int>>{{0, 'A'}, {2, 'B'}}));
 
     const auto draws = FontDraws();
     ASSERT_EQ(draws.size(), 1u);
-    const DrawRecord& d = draws[0];
+    const d3d::DrawRecord& d = draws[0];
     EXPECT_FLOAT_EQ(d.VertexAt<FontVertex>(0).x, 110);
     EXPECT_FLOAT_EQ(d.VertexAt<FontVertex>(0).y, 217);
     EXPECT_FLOAT_EQ(d.VertexAt<FontVertex>(3).x, 110 + 96 * 0.5f);  // doubled size

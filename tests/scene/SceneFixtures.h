@@ -13,13 +13,15 @@
 
 namespace scenetest {
 
+using namespace scene;
+
 struct DeviceDeleter {
     void operator()(IDirect3DDevice8* d) const { d->Release(); }
 };
 using DevicePtr = std::unique_ptr<IDirect3DDevice8, DeviceDeleter>;
 
 inline DevicePtr MakeDevice() { return DevicePtr(CreateRecordingDevice()); }
-inline RecordingDevice& Recorder(const DevicePtr& d) { return *static_cast<RecordingDevice*>(d.get()); }
+inline d3d::RecordingDevice& Recorder(const DevicePtr& d) { return *static_cast<d3d::RecordingDevice*>(d.get()); }
 
 inline TransformKey KeyAt(float x, float y, float z)
 {

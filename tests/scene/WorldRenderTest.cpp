@@ -14,7 +14,7 @@ struct Rendered {
     DevicePtr device = MakeDevice();
     TZCBWorld world{device.get()};
     bool Load(const zcb::SceneDesc& s) { return LoadScene(world, s); }
-    const std::vector<DrawRecord>& Render(float t)
+    const std::vector<d3d::DrawRecord>& Render(float t)
     {
         Recorder(device).ClearRecords();
         device->BeginScene();
@@ -69,7 +69,7 @@ TEST(WorldRender, OpaqueFrontToBackThenTranslucentBackToFront)
     ASSERT_TRUE(r.Load(s)) << r.world.Error();
     const auto& draws = r.Render(0.0f);
     std::vector<float> order;
-    for (const DrawRecord& d : draws) order.push_back(d.state.world._43);
+    for (const d3d::DrawRecord& d : draws) order.push_back(d.state.world._43);
     // t8 has a translucent group, so it is drawn whole (both groups) in the second pass.
     EXPECT_EQ(order, (std::vector<float>{-3, 5, 8, 8, 2}));
     EXPECT_EQ(draws[2].state.renderStates[D3DRS_ALPHABLENDENABLE], DWORD(TRUE));
@@ -103,12 +103,12 @@ TEST(WorldRender, SkyBoxDrawnFirstWithoutDepthTestOrTranslation)
     ASSERT_TRUE(r.Load(s)) << r.world.Error();
     const auto& draws = r.Render(1.0f);
     ASSERT_EQ(draws.size(), 2u);
-    const DeviceState& sky = draws[0].state;
+    const d3d::DeviceState& sky = draws[0].state;
     EXPECT_EQ(sky.renderStates[D3DRS_ZFUNC], DWORD(D3DCMP_ALWAYS));
     EXPECT_EQ(sky.renderStates[D3DRS_FOGENABLE], DWORD(FALSE));
     EXPECT_EQ(sky.renderStates[D3DRS_ZWRITEENABLE], DWORD(TRUE));
     EXPECT_EQ(sky.view._43, 0.0f);
-    const DeviceState& mesh = draws[1].state;
+    const d3d::DeviceState& mesh = draws[1].state;
     EXPECT_EQ(mesh.renderStates[D3DRS_ZFUNC], DWORD(D3DCMP_LESSEQUAL));
     EXPECT_EQ(mesh.renderStates[D3DRS_FOGENABLE], DWORD(TRUE));
     EXPECT_EQ(mesh.view._43, r.world.cameras[0]->viewMatrix._43);
@@ -130,7 +130,7 @@ TEST(WorldRender, FlaresLastFarthestFirstWithoutFog)
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].state.world._43, 7.0f);
     EXPECT_EQ(draws[1].state.world._43, 3.0f);
-    const DrawRecord& d = draws[0];
+    const d3d::DrawRecord& d = draws[0];
     EXPECT_EQ(d.type, D3DPT_TRIANGLESTRIP);
     EXPECT_EQ(d.fvf, 0x142u);
     EXPECT_EQ(d.state.renderStates[D3DRS_FOGENABLE], DWORD(FALSE));
@@ -269,7 +269,7 @@ TEST(WorldRender, SkinnedMeshDrawsWorldPositionsWithIdentityTransform)
     ASSERT_TRUE(r.Load(s)) << r.world.Error();
     const auto& draws = r.Render(0.0f);
     ASSERT_EQ(draws.size(), 1u);
-    const DrawRecord& d = draws[0];
+    const d3d::DrawRecord& d = draws[0];
     EXPECT_TRUE(D3DXMatrixIsIdentity(reinterpret_cast<const D3DXMATRIX*>(&d.state.world)));
     MeshVertex v0 = d.VertexAt<MeshVertex>(0);
     EXPECT_FLOAT_EQ(v0.position.x, 0.25f * 11 + 0.75f * 1);  // weights 1:3 normalised
@@ -281,12 +281,12 @@ TEST(WorldRender, SkinnedMeshDrawsWorldPositionsWithIdentityTransform)
     EXPECT_NEAR(D3DXVec3Length(&v0.normal), 1.0f, 1e-5f);
 }
 
-TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
+// A scene with the quad `m` (node id 1) whose vertices are animated over
+// frames 0 to 50, growing from 2 to 4 units.
+static zcb::SceneDesc VertexAnimatedScene(const zcb::MeshDesc& m)
 {
     zcb::SceneDesc s;
     s.main.endFrame = 100;
-    zcb::MeshDesc m = Quad(1, "m");
-    m.node.key = KeyAt(0, 0, 50);
     s.meshes = {m};
     s.materials = {Material(0, "mat")};
     zcb::ControllerDesc c;
@@ -297,13 +297,39 @@ TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
     c.frames = {{{0, 0, 0}, {0, 2, 0}, {2, 0, 0}, {2, 2, 0}}, {{0, 0, 0}, {0, 4, 0}, {4, 0, 0}, {4, 4, 0}}};
     s.controllers = {c};
     s.cameras = {Camera(9)};
+    return s;
+}
+
+TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
+{
+    zcb::MeshDesc m = Quad(1, "m");
+    m.node.key = KeyAt(0, 0, 50);
     Rendered r;
-    ASSERT_TRUE(r.Load(s)) << r.world.Error();
+    ASSERT_TRUE(r.Load(VertexAnimatedScene(m))) << r.world.Error();
     const auto& draws = r.Render(25.0f);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].state.world._43, 50.0f);
     EXPECT_FLOAT_EQ(draws[0].VertexAt<MeshVertex>(3).position.x, 3.0f);
     EXPECT_FLOAT_EQ(draws[0].VertexAt<MeshVertex>(0).normal.z, -1.0f);
+}
+
+// Recomputed normals come from each vertex's face list: a mesh stored without
+// face lists has only empty ones, whose sum normalises to the zero vector
+// (no light but the ambient, never NaN) rather than keeping the stored normals.
+TEST(WorldRender, RecomputedNormalsWithoutFaceListsAreZero)
+{
+    zcb::MeshDesc m = Quad(1, "m");
+    m.flags &= ~zcb::kVertexFaceLists;
+    Rendered r;
+    ASSERT_TRUE(r.Load(VertexAnimatedScene(m))) << r.world.Error();
+    const auto& draws = r.Render(25.0f);
+    ASSERT_EQ(draws.size(), 1u);
+    for (int v = 0; v < 4; ++v) {
+        const D3DXVECTOR3 n = draws[0].VertexAt<MeshVertex>(v).normal;
+        EXPECT_EQ(n.x, 0.0f) << v;
+        EXPECT_EQ(n.y, 0.0f) << v;
+        EXPECT_EQ(n.z, 0.0f) << v;
+    }
 }
 
 TEST(WorldRender, TextureCoordinatesTakeTheFirstMaterialsTransform)

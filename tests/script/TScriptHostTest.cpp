@@ -78,6 +78,24 @@ TEST(TScriptHost, LoadsBindsLooksUpAndCalls)
     EXPECT_EQ(host.CallPublic(sum, 2, 20, 22), 42);
 }
 
+// A returned -1 and a stop both come back as -1; LastError tells them apart.
+TEST(TScriptHost, LastErrorTellsAStopFromAResult)
+{
+    const std::vector<uint8_t> image = scripttest::AssembleOrFail(PROGRAM);
+    TScriptHost host;
+    EXPECT_EQ(host.CallPublic(0, 0), -1);
+    EXPECT_EQ(host.LastError(), ERR_INIT);
+    ASSERT_TRUE(host.LoadImage(image.data(), image.size()));
+    EXPECT_EQ(host.CallPublic(host.LookupPublic("sum"), 2, 1, -2), -1);
+    EXPECT_EQ(host.LastError(), ERR_NONE);
+    EXPECT_EQ(host.CallPublic(host.LookupPublic("quitter"), 0), -1);
+    EXPECT_EQ(host.LastError(), ERR_EXIT);
+    EXPECT_EQ(host.CallPublic(99, 0), -1);
+    EXPECT_EQ(host.LastError(), ERR_INDEX);
+    EXPECT_EQ(host.CallPublic(host.LookupPublic("sum"), 9), -1);
+    EXPECT_EQ(host.LastError(), ERR_INDEX);
+}
+
 TEST(TScriptHost, RefusesABadImage)
 {
     std::vector<uint8_t> image = scripttest::AssembleOrFail(PROGRAM);

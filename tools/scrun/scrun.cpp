@@ -3,17 +3,24 @@
 // the natives the program provides, runs a public function with up to eight
 // integer arguments and prints "CODE VALUE": the loader's or machine's result
 // code and the result cell (0 when execution stopped with an error).
-// Exit status 0 when that line was printed, 2 on a usage error or an
-// unreadable file.
+// Exit status 0 when that line was printed, 2 on a usage error, an unreadable
+// file (a directory, a device or a file beyond the image memory bound) or
+// standard output that cannot be written.
+//
+// scrun --particles CAPACITY IMAGE ...: the same on one particle group of
+// CAPACITY, created and selected first; after "CODE VALUE" every particle of
+// the group as a line of JSON (ParticleDump.h).
+#include "ParticleDump.h"
+#include "particlesystems/ParticleNatives.h"
+#include "particlesystems/ParticleSystemText.h"
 #include "script/compiler/AssemblerSource.h"
+#include "platform/file/RegularFile.h"
 #include "script/runtime/ImageLoader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,15 +28,14 @@ using namespace script;
 
 namespace {
 
-// The native tables scrun binds, in order; each ends with a null name. The
-// particle natives join this list when they exist.
+// The native tables scrun binds, in order; each ends with a null name.
 const NativeEntry* const NATIVE_TABLES[] = {
-    nullptr,
+    particlesystems::ParticleNatives(),
 };
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: scrun IMAGE|FILE.asm [FUNCTION [ARG...]]  (at most 8 integer arguments)\n");
+    std::fprintf(stderr, "usage: scrun [--particles CAPACITY] IMAGE|FILE.asm [FUNCTION [ARG...]]  (at most 8 integer arguments)\n");
     return 2;
 }
 
@@ -50,10 +56,31 @@ bool EndsWith(const std::string& s, const char* suffix)
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
+// "--particles CAPACITY": a whole number from 0 to the largest capacity a
+// particle system may have.
+bool ParseCapacity(const char* text, int* capacity)
+{
+    cell value = 0;
+    if (!ParseArgument(text, &value) || value < 0 || value > particlesystems::kMaxParticleCapacity)
+        return false;
+    *capacity = value;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    int particleCapacity = -1; // no group
+    if (argc > 1 && std::strcmp(argv[1], "--particles") == 0) {
+        if (argc < 3 || !ParseCapacity(argv[2], &particleCapacity)) {
+            std::fprintf(stderr, "scrun: --particles needs a capacity from 0 to %d\n",
+                         int(particlesystems::kMaxParticleCapacity));
+            return Usage();
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2 || argc > 11)
         return Usage();
     const std::string path = argv[1];
@@ -66,12 +93,14 @@ int main(int argc, char** argv)
             return Usage();
         }
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "scrun: cannot read %s\n", path.c_str());
+    // No image the loader accepts is larger than its memory bound, and no
+    // script's assembler text comes near it either.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!platform::ReadRegularFile(path.c_str(), IMAGE_MEMORY_MAX, bytes, &why)) {
+        std::fprintf(stderr, "scrun: cannot read %s: %s\n", path.c_str(), why.c_str());
         return 2;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     if (EndsWith(path, ".asm")) {
         std::vector<uint8_t> image;
@@ -84,6 +113,11 @@ int main(int argc, char** argv)
         if (!ok)
             return 2;
         bytes = std::move(image);
+    }
+
+    if (particleCapacity >= 0 && !CreateParticleGroup(particleCapacity)) {
+        std::fprintf(stderr, "scrun: cannot create a particle group of %d\n", particleCapacity);
+        return 2;
     }
 
     ScriptMachine machine;
@@ -102,5 +136,11 @@ int main(int argc, char** argv)
             code = Execute(machine, &result, entry, count, args);
     }
     std::printf("%d %d\n", code, result);
+    if (particleCapacity >= 0)
+        PrintParticles(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "scrun: cannot write to standard output: %s\n", std::strerror(errno));
+        return 2;
+    }
     return 0;
 }

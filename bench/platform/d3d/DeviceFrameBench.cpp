@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/d3d/D3D8.h"
-#include "platform/d3d/GLContext.h"
-#include "platform/d3d/GLFunctions.h"
+#include "platform/d3d/gl/GLContext.h"
+#include "platform/d3d/gl/GLFunctions.h"
 
 namespace {
 
@@ -282,7 +282,7 @@ GLuint Program(const char* vsText, const char* fsText)
 void DirectGLFrame(benchmark::State& state)
 {
     std::string error;
-    std::shared_ptr<GLContext> context = GLContext::CreateWindowless(error);
+    std::shared_ptr<d3d::gl::GLContext> context = d3d::gl::GLContext::CreateWindowless(error);
     if (!context) {
         state.SkipWithError(error.c_str());
         return;

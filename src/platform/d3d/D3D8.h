@@ -4,12 +4,13 @@
 // original platform. Constants carry Direct3D 8's numeric values.
 //
 // Two back ends implement it:
-//   - Direct3DCreate8(D3D_SDK_VERSION) gives the OpenGL object; its
-//     CreateDevice renders into an offscreen framebuffer of the output size
-//     and presents it letterboxed at 4:3 to the SDL window (created with
-//     SDL_WINDOW_OPENGL). With no window (hFocusWindow and hDeviceWindow
-//     null) the device is windowless (EGL surfaceless) and its output size is
-//     BackBufferWidth x BackBufferHeight (640 x 480 when 0).
+//   - Direct3DCreate8(D3D_SDK_VERSION) gives the OpenGL object (the
+//     platform_d3d_gl library); its CreateDevice renders into an offscreen
+//     framebuffer of the output size and presents it letterboxed at 4:3 to
+//     the window (an os::CreateWindow window). With no window (hFocusWindow
+//     and hDeviceWindow null) the device is windowless (EGL surfaceless) and
+//     its output size is BackBufferWidth x BackBufferHeight (640 x 480 when
+//     0).
 //   - CreateRecordingDevice() gives a device without a GPU that keeps every
 //     resource in memory and records calls and states (RecordingDevice.h).
 //
@@ -25,12 +26,10 @@
 #pragma once
 
 #include "platform/d3d/D3D8Types.h"
-
-struct SDL_Window;
+#include "platform/os/OsTypes.h"
 
 using ULONG = uint32_t;
 using LONG = int32_t;
-using HWND = SDL_Window*;
 
 constexpr UINT D3D_SDK_VERSION = 220;
 constexpr UINT D3DADAPTER_DEFAULT = 0;
@@ -400,7 +399,7 @@ struct D3DPRESENT_PARAMETERS {
     UINT BackBufferCount;
     D3DMULTISAMPLE_TYPE MultiSampleType;
     D3DSWAPEFFECT SwapEffect;
-    HWND hDeviceWindow;
+    os::HWND hDeviceWindow;
     BOOL Windowed;
     BOOL EnableAutoDepthStencil;
     D3DFORMAT AutoDepthStencilFormat;
@@ -505,7 +504,7 @@ public:
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
     // Shows the frame; the arguments are accepted and ignored (pass nulls).
-    virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+    virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, os::HWND destWindowOverride,
                             const void* dirtyRegion) = 0;
 
     // States.
@@ -569,7 +568,7 @@ public:
     // Fails with D3DERR_NOTAVAILABLE when the GL context, the framebuffer or
     // the asked depth format cannot be made; the caller may retry with
     // another depth format.
-    virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
+    virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, os::HWND focusWindow, DWORD behaviourFlags,
                                  D3DPRESENT_PARAMETERS* params, IDirect3DDevice8** device) = 0;
 };
 

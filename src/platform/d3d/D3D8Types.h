@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 using BYTE = uint8_t;
 using WORD = uint16_t;
@@ -33,6 +34,21 @@ constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
 
 inline bool FAILED(HRESULT hr) { return hr < 0; }
 inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+
+// Render states that hold a float (D3DRS_FOGSTART, D3DRS_POINTSIZE, ...)
+// take its bit pattern as their DWORD value.
+inline DWORD BitsFromFloat(float value)
+{
+    DWORD bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+inline float FloatFromBits(DWORD bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 // 32-bit colour, 0xAARRGGBB.
 using D3DCOLOR = DWORD;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace d3d {
+
 DeviceBase::DeviceBase(bool depthBuffer, UINT width, UINT height) : outputWidth(width), outputHeight(height)
 {
     state.Reset(depthBuffer, 640, 480);
@@ -289,7 +291,7 @@ uint32_t HighestIndex(const void* indices, UINT indexSize, UINT count)
     return highest;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
@@ -382,3 +384,5 @@ HRESULT DeviceBase::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
     indexBuffer.Reset(nullptr);
     return call.vertexCount ? Draw(call) : D3D_OK;
 }
+
+} // namespace d3d

@@ -6,6 +6,8 @@
 #include "platform/d3d/DeviceState.h"
 #include "platform/d3d/MemoryResources.h"
 
+namespace d3d {
+
 // Light indices above this are refused.
 constexpr DWORD kMaxLightIndex = 4095;
 
@@ -104,3 +106,5 @@ protected:
     ComRef<MemoryIndexBuffer> indexBuffer;
     UINT baseVertexIndex = 0;
 };
+
+} // namespace d3d

@@ -2,19 +2,7 @@
 
 #include <cstring>
 
-float FloatFromBits(DWORD bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-DWORD BitsFromFloat(float value)
-{
-    DWORD bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+namespace d3d {
 
 D3DMATRIX IdentityMatrix()
 {
@@ -129,3 +117,5 @@ LightSlot& DeviceState::Light(DWORD index)
 }
 
 float DeviceState::RenderFloat(D3DRENDERSTATETYPE state) const { return FloatFromBits(renderStates[state]); }
+
+} // namespace d3d

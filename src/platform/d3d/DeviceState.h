@@ -8,6 +8,8 @@
 
 #include "platform/d3d/D3D8.h"
 
+namespace d3d {
+
 struct LightSlot {
     D3DLIGHT8 light{};
     bool enabled = false;
@@ -34,8 +36,6 @@ struct DeviceState {
     float RenderFloat(D3DRENDERSTATETYPE state) const;
 };
 
-// Reads the float a render state holds as its bit pattern.
-float FloatFromBits(DWORD bits);
-DWORD BitsFromFloat(float value);
-
 D3DMATRIX IdentityMatrix();
+
+} // namespace d3d

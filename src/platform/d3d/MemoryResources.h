@@ -6,16 +6,10 @@
 
 #include <vector>
 
+#include "platform/d3d/FormatSizes.h"
 #include "platform/d3d/RefCounted.h"
 
-// Bytes per texel of a colour format, 0 for formats textures do not take.
-UINT FormatBytesPerPixel(D3DFORMAT format);
-
-// Vertex size in bytes that a flexible vertex format code describes.
-UINT FvfVertexSize(DWORD fvf);
-
-// Vertices a draw of `count` primitives of this type reads.
-UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT count);
+namespace d3d {
 
 struct TextureLevel {
     UINT width = 0, height = 0, pitch = 0;
@@ -128,3 +122,5 @@ protected:
 private:
     D3DFORMAT format = D3DFMT_INDEX16;
 };
+
+} // namespace d3d

@@ -2,12 +2,7 @@
 
 #include <algorithm>
 
-IDirect3DDevice8* CreateRecordingDevice(UINT width, UINT height)
-{
-    if (width == 0 || height == 0)
-        return nullptr;
-    return new RecordingDevice(width, height);
-}
+namespace d3d {
 
 RecordingDevice::RecordingDevice(UINT width, UINT height) : DeviceBase(true, width, height) {}
 
@@ -30,7 +25,7 @@ HRESULT RecordingDevice::BeginScene()
     return hr;
 }
 
-HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*)
+HRESULT RecordingDevice::Present(const RECT*, const RECT*, os::HWND, const void*)
 {
     ++presents;
     return D3D_OK;
@@ -121,4 +116,13 @@ HRESULT RecordingDevice::Draw(const DrawCall& call)
     record.scene = scenes;
     draws.push_back(std::move(record));
     return D3D_OK;
+}
+
+} // namespace d3d
+
+IDirect3DDevice8* CreateRecordingDevice(UINT width, UINT height)
+{
+    if (width == 0 || height == 0)
+        return nullptr;
+    return new d3d::RecordingDevice(width, height);
 }

@@ -6,7 +6,7 @@
 //
 //   IDirect3DDevice8* device = CreateRecordingDevice();
 //   ... code under test draws ...
-//   auto* recording = static_cast<RecordingDevice*>(device);
+//   auto* recording = static_cast<d3d::RecordingDevice*>(device);
 //   const DrawRecord& draw = recording->Draws().back();
 //   draw.state.renderStates[D3DRS_ZWRITEENABLE], draw.Vertex<FontVertex>(0) ...
 //
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/d3d/DeviceBase.h"
+
+namespace d3d {
 
 struct DrawRecord {
     enum Kind { kDraw, kDrawIndexed, kDrawUP, kDrawIndexedUP };
@@ -61,7 +63,7 @@ public:
 
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
     HRESULT BeginScene() override;
-    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override;
+    HRESULT Present(const RECT*, const RECT*, os::HWND, const void*) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture8** texture) override;
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -87,3 +89,5 @@ private:
     std::vector<ClearRecord> clears;
     UINT scenes = 0, presents = 0, texturesCreated = 0, buffersCreated = 0;
 };
+
+} // namespace d3d

@@ -5,6 +5,8 @@
 
 #include "platform/d3d/D3D8.h"
 
+namespace d3d {
+
 template <class Interface>
 class RefCounted : public Interface {
 public:
@@ -45,3 +47,5 @@ public:
 private:
     T* pointer = nullptr;
 };
+
+} // namespace d3d

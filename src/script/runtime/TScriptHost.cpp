@@ -77,11 +77,18 @@ int TScriptHost::LookupPublic(const char* name) const
 cell TScriptHost::CallPublic(int index, int n, cell a0, cell a1, cell a2, cell a3, cell a4, cell a5, cell a6,
                              cell a7)
 {
-    if (!image_ || index < 0 || n < 0 || n > 8)
+    if (!image_) {
+        lastError_ = ERR_INIT;
         return -1;
+    }
+    if (index < 0 || n < 0 || n > 8) {
+        lastError_ = ERR_INDEX;
+        return -1;
+    }
     const cell args[8] = { a0, a1, a2, a3, a4, a5, a6, a7 };
     cell result = 0;
-    return Execute(machine_, &result, index, n, args) == ERR_NONE ? result : -1;
+    lastError_ = Execute(machine_, &result, index, n, args);
+    return lastError_ == ERR_NONE ? result : -1;
 }
 
 } // namespace script

@@ -43,6 +43,9 @@ public:
     // with any nonzero code.
     cell CallPublic(int index, int n, cell a0 = 0, cell a1 = 0, cell a2 = 0, cell a3 = 0,
                     cell a4 = 0, cell a5 = 0, cell a6 = 0, cell a7 = 0);
+    // How the last CallPublic ended: 0, the machine's code, or ERR_INIT or
+    // ERR_INDEX when it could not start. Tells a stop from a returned -1.
+    int LastError() const { return lastError_; }
 
     bool HasImage() const { return image_ != nullptr; }
     ScriptMachine& Machine() { return machine_; }
@@ -55,6 +58,7 @@ private:
 
     std::unique_ptr<uint8_t[]> image_;
     ScriptMachine machine_;
+    int lastError_ = ERR_NONE;
 };
 
 } // namespace script

@@ -16,6 +16,8 @@
 #include "scene/zcb/ZCBWorld.h"
 #include "worlds/Worlds.h"
 
+using namespace scene;
+
 namespace {
 
 struct DeviceDeleter {
@@ -33,7 +35,7 @@ protected:
         entries_ = new std::map<std::string, std::vector<uint8_t>>;
         image_ = new std::vector<uint8_t>;
         CFLArchiveWriter writer;
-        for (const content::Entry& e : worlds::Entries()) {
+        for (const content::Entry& e : content::worlds::Entries()) {
             std::vector<uint8_t> bytes;
             std::string error;
             ASSERT_TRUE(e.make(bytes, error)) << e.name << ": " << error;
@@ -118,7 +120,7 @@ TEST_F(Worlds, EachLoadsWithinBudgetAndDraws)
         const uint32_t triangles = Triangles(world);
         EXPECT_GT(triangles, 100u);
         EXPECT_LT(triangles, 30000u);
-        auto& recorder = *static_cast<RecordingDevice*>(l->device.get());
+        auto& recorder = *static_cast<d3d::RecordingDevice*>(l->device.get());
         for (float t : {0.0f, float(world.endFrame) / 2, float(world.endFrame)}) {
             recorder.ClearRecords();
             ASSERT_TRUE(SUCCEEDED(l->device->BeginScene()));
@@ -248,7 +250,7 @@ TEST_F(Worlds, HandBonesMove)
 // Generation is deterministic: the same bytes every time.
 TEST_F(Worlds, GenerationIsDeterministic)
 {
-    for (const content::Entry& e : worlds::Entries()) {
+    for (const content::Entry& e : content::worlds::Entries()) {
         std::vector<uint8_t> again;
         std::string error;
         ASSERT_TRUE(e.make(again, error));

@@ -14,12 +14,12 @@ protected:
     {
         device = CreateRecordingDevice();
         ASSERT_NE(device, nullptr);
-        recording = static_cast<RecordingDevice*>(device);
+        recording = static_cast<d3d::RecordingDevice*>(device);
     }
     void TearDown() override { device->Release(); }
 
     IDirect3DDevice8* device = nullptr;
-    RecordingDevice* recording = nullptr;
+    d3d::RecordingDevice* recording = nullptr;
 };
 
 // A draw from a buffer keeps its vertices from the start vertex on, the
@@ -50,8 +50,8 @@ TEST_F(Recording, DrawKeepsVerticesTexturesAndStates)
     device->EndScene();
 
     ASSERT_EQ(recording->Draws().size(), 1u);
-    const DrawRecord& draw = recording->Draws()[0];
-    EXPECT_EQ(draw.kind, DrawRecord::kDraw);
+    const d3d::DrawRecord& draw = recording->Draws()[0];
+    EXPECT_EQ(draw.kind, d3d::DrawRecord::kDraw);
     EXPECT_EQ(draw.type, D3DPT_TRIANGLESTRIP);
     EXPECT_EQ(draw.primitiveCount, 2u);
     EXPECT_EQ(draw.fvf, 0x144u);
@@ -94,8 +94,8 @@ TEST_F(Recording, IndexedDrawAppliesBaseVertex)
     ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 3, 1), D3D_OK);
     device->EndScene();
 
-    const DrawRecord& draw = recording->Draws().at(0);
-    EXPECT_EQ(draw.kind, DrawRecord::kDrawIndexed);
+    const d3d::DrawRecord& draw = recording->Draws().at(0);
+    EXPECT_EQ(draw.kind, d3d::DrawRecord::kDrawIndexed);
     EXPECT_EQ(draw.indices, (std::vector<uint32_t>{0, 2, 1}));
     ASSERT_EQ(draw.VertexCount(), 3u);
     EXPECT_EQ(draw.VertexAt<MeshVertex>(0).x, 5.0f);
@@ -117,8 +117,8 @@ TEST_F(Recording, CopiesMemoryDrawsAndCountsFrames)
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
 
-    const DrawRecord& draw = recording->Draws().at(0);
-    EXPECT_EQ(draw.kind, DrawRecord::kDrawUP);
+    const d3d::DrawRecord& draw = recording->Draws().at(0);
+    EXPECT_EQ(draw.kind, d3d::DrawRecord::kDrawUP);
     EXPECT_EQ(draw.VertexAt<PointVertex>(1).x, 5.0f);
     EXPECT_EQ(draw.VertexAt<PointVertex>(1).colour, 0xFFFF0000u);
     ASSERT_EQ(recording->Clears().size(), 1u);

@@ -1,6 +1,6 @@
 // The maths routines against values worked out by hand: row vectors, a
 // left-handed space, and results that may overwrite their inputs.
-#include "platform/d3d/D3DX8Math.h"
+#include "platform/d3dx/D3DX8Math.h"
 
 #include <gtest/gtest.h>
 

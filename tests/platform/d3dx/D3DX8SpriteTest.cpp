@@ -1,7 +1,7 @@
 // The sprite object: the quad it sends (recording device) and the states it
 // draws with and gives back.
-#include "platform/d3d/D3DX8Sprite.h"
-#include "platform/d3d/D3DX8Tex.h"
+#include "platform/d3dx/D3DX8Sprite.h"
+#include "platform/d3dx/D3DX8Tex.h"
 #include "platform/d3d/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ protected:
         device->Release();
     }
 
-    const std::vector<DrawRecord>& Draws() { return static_cast<RecordingDevice*>(device)->Draws(); }
+    const std::vector<d3d::DrawRecord>& Draws() { return static_cast<d3d::RecordingDevice*>(device)->Draws(); }
 
     IDirect3DDevice8* device = nullptr;
     IDirect3DTexture8* texture = nullptr;
@@ -59,8 +59,8 @@ TEST_F(SpriteTest, DrawScalesThenRotatesAboutTheCentreThenTranslates)
     ASSERT_EQ(sprite->End(), D3D_OK);
 
     ASSERT_EQ(Draws().size(), 1u);
-    const DrawRecord& draw = Draws()[0];
-    EXPECT_EQ(draw.kind, DrawRecord::kDrawUP);
+    const d3d::DrawRecord& draw = Draws()[0];
+    EXPECT_EQ(draw.kind, d3d::DrawRecord::kDrawUP);
     EXPECT_EQ(draw.fvf, 0x144u);
     EXPECT_EQ(draw.stride, 28u);
     EXPECT_EQ(draw.type, D3DPT_TRIANGLESTRIP);
@@ -83,7 +83,7 @@ TEST_F(SpriteTest, DrawScalesThenRotatesAboutTheCentreThenTranslates)
         EXPECT_EQ(draw.VertexAt<SpriteVertex>(i).colour, 0x80FF4020u);
     }
 
-    const DeviceState& s = draw.state;
+    const d3d::DeviceState& s = draw.state;
     EXPECT_EQ(s.renderStates[D3DRS_ALPHABLENDENABLE], DWORD(TRUE));
     EXPECT_EQ(s.renderStates[D3DRS_SRCBLEND], DWORD(D3DBLEND_SRCALPHA));
     EXPECT_EQ(s.renderStates[D3DRS_DESTBLEND], DWORD(D3DBLEND_INVSRCALPHA));
@@ -101,7 +101,7 @@ TEST_F(SpriteTest, SourceRectangleAndDefaults)
     const RECT part = {32, 16, 96, 48};
     ASSERT_EQ(sprite->Draw(texture, &part, nullptr, nullptr, 0, nullptr, 0xFFFFFFFF), D3D_OK);
     ASSERT_EQ(Draws().size(), 1u);
-    const DrawRecord& draw = Draws()[0];
+    const d3d::DrawRecord& draw = Draws()[0];
     ExpectCorner(draw.VertexAt<SpriteVertex>(0), -0.5f, -0.5f, 0.25f, 0.25f);
     ExpectCorner(draw.VertexAt<SpriteVertex>(3), 63.5f, 31.5f, 0.75f, 0.75f);
 }
@@ -127,7 +127,7 @@ TEST_F(SpriteTest, EndGivesBackEveryStateBeginChanged)
     device->SetStreamSource(0, buffer, 24);
     device->SetVertexShader(0x112);
     DWORD before[D3DRS_COUNT], stagesBefore[2][D3DTSS_COUNT];
-    const DeviceState& state = static_cast<RecordingDevice*>(device)->State();
+    const d3d::DeviceState& state = static_cast<d3d::RecordingDevice*>(device)->State();
     std::copy(std::begin(state.renderStates), std::end(state.renderStates), before);
     for (int s = 0; s < 2; ++s) {
         std::copy(std::begin(state.stageStates[s]), std::end(state.stageStates[s]), stagesBefore[s]);

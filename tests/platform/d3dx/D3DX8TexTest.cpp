@@ -1,6 +1,6 @@
 // Texture creation, textures from files, surface loads and mip filtering,
 // read back from the recording device's in-memory textures.
-#include "platform/d3d/D3DX8Tex.h"
+#include "platform/d3dx/D3DX8Tex.h"
 #include "platform/d3d/RecordingDevice.h"
 
 #include "ImageFiles.h"
@@ -28,7 +28,7 @@ protected:
         device->Release();
     }
 
-    RecordingDevice& Recording() { return *static_cast<RecordingDevice*>(device); }
+    d3d::RecordingDevice& Recording() { return *static_cast<d3d::RecordingDevice*>(device); }
 
     HRESULT FromFile(const Bytes& file, UINT width = 0, UINT height = 0, UINT levels = D3DX_DEFAULT,
                      DWORD filter = D3DX_DEFAULT, D3DCOLOR key = 0)

@@ -1,6 +1,7 @@
 // Texel formats to and from B, G, R, A bytes: bit positions, rounding and
 // the channels a format lacks.
-#include "platform/d3d/ImagePixels.h"
+#include "platform/d3d/FormatSizes.h"
+#include "platform/d3dx/ImagePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(ImagePixels, EachFormatStoresAndReadsBackItsChannels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(FormatBytesPerPixel(c.format), c.stored.size());
+        ASSERT_EQ(d3d::FormatBytesPerPixel(c.format), c.stored.size());
         std::vector<BYTE> stored(c.stored.size() + 1, 0xEE);  // one guard byte
         d3dx::WritePixels(c.format, c.bgra.data(), 1, stored.data());
         EXPECT_EQ(stored.back(), 0xEE);
@@ -43,7 +44,7 @@ TEST(ImagePixels, EachFormatStoresAndReadsBackItsChannels)
         d3dx::ReadPixels(c.format, c.stored.data(), 1, bgra.data());
         EXPECT_EQ(bgra, c.readBack);
     }
-    EXPECT_EQ(FormatBytesPerPixel(D3DFMT_D16), 0u);
+    EXPECT_EQ(d3d::FormatBytesPerPixel(D3DFMT_D16), 0u);
 }
 
 }  // namespace

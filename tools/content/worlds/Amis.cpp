@@ -14,7 +14,7 @@
 #include "Palette.h"
 #include "worlds/SceneKit.h"
 
-namespace worlds {
+namespace content::worlds {
 
 namespace {
 
@@ -203,4 +203,4 @@ bool MakeAmis(std::vector<uint8_t>& bytes, std::string&)
     return true;
 }
 
-} // namespace worlds
+} // namespace content::worlds

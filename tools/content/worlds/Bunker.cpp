@@ -9,7 +9,7 @@
 #include "Palette.h"
 #include "worlds/SceneKit.h"
 
-namespace worlds {
+namespace content::worlds {
 
 bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
 {
@@ -102,4 +102,4 @@ bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
     return true;
 }
 
-} // namespace worlds
+} // namespace content::worlds

@@ -13,7 +13,7 @@
 #include "Palette.h"
 #include "worlds/SceneKit.h"
 
-namespace worlds {
+namespace content::worlds {
 
 namespace {
 
@@ -369,4 +369,4 @@ bool MakeCity(std::vector<uint8_t>& bytes, std::string&)
     return true;
 }
 
-} // namespace worlds
+} // namespace content::worlds

@@ -8,7 +8,7 @@
 #include "Palette.h"
 #include "worlds/SceneKit.h"
 
-namespace worlds {
+namespace content::worlds {
 
 bool MakeCorridor(std::vector<uint8_t>& bytes, std::string&)
 {
@@ -91,4 +91,4 @@ bool MakeCorridor(std::vector<uint8_t>& bytes, std::string&)
     return true;
 }
 
-} // namespace worlds
+} // namespace content::worlds

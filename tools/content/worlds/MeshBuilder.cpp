@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace worlds {
+namespace content::worlds {
 
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -222,4 +222,4 @@ zcb::MeshDesc MeshBuilder::Build(const std::string& name, uint32_t id) const
     return m;
 }
 
-} // namespace worlds
+} // namespace content::worlds

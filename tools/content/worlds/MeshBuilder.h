@@ -15,7 +15,7 @@
 
 #include "scene/zcb/ZcbWriter.h"
 
-namespace worlds {
+namespace content::worlds {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = kPi / 2;
@@ -86,4 +86,4 @@ private:
     std::vector<std::vector<std::array<uint16_t, 3>>> groupTriangles_;
 };
 
-} // namespace worlds
+} // namespace content::worlds

@@ -16,7 +16,7 @@
 #include "Palette.h"
 #include "worlds/SceneKit.h"
 
-namespace worlds {
+namespace content::worlds {
 
 namespace {
 
@@ -346,4 +346,4 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
     return true;
 }
 
-} // namespace worlds
+} // namespace content::worlds

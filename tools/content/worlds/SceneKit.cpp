@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace worlds {
+namespace content::worlds {
 
 D3DXQUATERNION AxisAngle(Vec3 axis, float radians)
 {
@@ -225,4 +225,4 @@ std::vector<uint8_t> SceneBuilder::Write()
     return zcb::WriteScene(scene_);
 }
 
-} // namespace worlds
+} // namespace content::worlds

@@ -15,7 +15,9 @@
 #include "scene/zcb/ZcbWriter.h"
 #include "worlds/MeshBuilder.h"
 
-namespace worlds {
+namespace content::worlds {
+
+using scene::TransformKey;
 
 constexpr uint32_t kLightSlots = 6;
 
@@ -91,4 +93,4 @@ private:
     uint32_t nextMaterial_ = 0;
 };
 
-} // namespace worlds
+} // namespace content::worlds

@@ -2,7 +2,7 @@
 
 #include "worlds/WorldTextures.h"
 
-namespace worlds {
+namespace content::worlds {
 
 namespace {
 
@@ -24,10 +24,22 @@ std::vector<content::Entry> MakeList()
 
 } // namespace
 
+const std::vector<WorldTexture>& WorldTextures()
+{
+    static const std::vector<WorldTexture> all = [] {
+        std::vector<WorldTexture> list;
+        for (const auto* part : {&KitTextures(), &AmisTextures(), &CityTextures(), &MoelliTextures(),
+                                 &BunkerTextures(), &HandTextures(), &CorridorTextures(), &PhysicsTextures()})
+            list.insert(list.end(), part->begin(), part->end());
+        return list;
+    }();
+    return all;
+}
+
 const std::vector<content::Entry>& Entries()
 {
     static const std::vector<content::Entry> list = MakeList();
     return list;
 }
 
-} // namespace worlds
+} // namespace content::worlds

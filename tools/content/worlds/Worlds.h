@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Entries.h"
+#include "Entry.h"
 
-namespace worlds {
+namespace content::worlds {
 
 bool MakeAmis(std::vector<uint8_t>& bytes, std::string& error);      // stones at dawn
 bool MakeMoelli(std::vector<uint8_t>& bytes, std::string& error);    // a pale rippling sea of glass
@@ -22,4 +22,4 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string& error);   // falling,
 // The scene files and every texture they name.
 const std::vector<content::Entry>& Entries();
 
-} // namespace worlds
+} // namespace content::worlds

@@ -1,0 +1,70 @@
+// TScriptedParticleShader: a particle shader programmed in the script
+// language. Its script defines a public function
+//
+//   public shader(x, y, z, t)
+//
+// which runs once per frame with the emitter position and the frame time in
+// thousandths, and calls the particle natives (ParticleNatives.h) to emit,
+// move and kill the particles of the group its data source has selected.
+//
+// How to use: construct, then Compile(user text): the three prefix texts
+// (ParticleScriptPrefix.h) and the text go to the script host's compiler; the
+// natives are bound and "shader" looked up. LoadCompiled does the same for an
+// image that is already compiled (tools and tests). Until one of them
+// succeeds the shader does nothing. The shader owns its TScriptHost.
+//
+// Each Execute runs with a step limit, so a script that never returns stops
+// instead of freezing the show: that frame fails (Execute returns false).
+// Other stops (exit, sleep, run-time errors) leave the frame as the script
+// left it. The first stop of a shader, of any kind, is reported on standard
+// error.
+#pragma once
+
+#include "particlesystems/ParticleShader.h"
+#include "script/runtime/TScriptHost.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace particlesystems {
+
+// Instructions one frame of a particle script may execute: room for a loop
+// that adds 100,000 particles one pVertex call at a time (about ten
+// instructions each), and a few milliseconds for a script that never returns.
+constexpr uint64_t kShaderStepLimit = 1'000'000;
+
+class TScriptedParticleShader : public TParticleShader {
+public:
+    TScriptedParticleShader();
+    ~TScriptedParticleShader() override;
+
+    // Compiles prefix A + B + C + `userText`, binds the particle natives and
+    // finds "shader". False when the script does not compile or has no
+    // public "shader"; the compiler has shown its messages.
+    bool Compile(const char* userText);
+    // As Compile, from a compiled program image (copied).
+    bool LoadCompiled(const uint8_t* image, size_t size);
+
+    // Calls "shader"(x, y, z, t), each value times 1000 truncated towards
+    // zero (and held within the cell range). False only when the script ran
+    // out of steps. Nothing happens, successfully, before a compile has
+    // succeeded.
+    bool Execute(const particles::Vec3& emitter, float t) override;
+
+    int ShaderIndex() const { return shaderIndex_; }
+    script::TScriptHost& Script() { return *script_; }
+
+private:
+    // Binds the natives into the loaded image and finds "shader".
+    bool Attach();
+
+    std::unique_ptr<script::TScriptHost> script_;
+    int shaderIndex_ = -1;
+    bool reported_ = false; // the first failed frame has been reported
+};
+
+// v x 1000 as a cell, truncated towards zero; NaN gives 0 and values beyond
+// the cell range the nearest end.
+script::cell ScaledCell(float v);
+
+} // namespace particlesystems

@@ -1,0 +1,28 @@
+// sc [options] SOURCE: the script compiler on files. Writes BASE.bin (or the
+// file "-o" names) and, with "-a", BASE.asm in the current directory; each
+// message goes to standard error as one line "FILE(LINE) Error [NNN]: ...".
+// Exit status: 0 clean, 1 warnings only, 2 errors, 3 usage error.
+// "sc --help" prints the options and exits with 0.
+#include "script/compiler/DiskHooks.h"
+#include "script/compiler/ScriptCompiler.h"
+
+#include <cstring>
+#include <malloc.h>
+
+int main(int argc, char** argv)
+{
+    // The compile grows its texts and tables many times: keep freed memory in
+    // the process instead of mapping and unmapping it for every large buffer.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    script::compiler::DiskHooks hooks;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            char* usage[] = { argv[0], nullptr };
+            script::compiler::Compile(1, usage, hooks);
+            return 0;
+        }
+    }
+    return script::compiler::Compile(argc, argv, hooks);
+}

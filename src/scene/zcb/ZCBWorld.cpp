@@ -34,7 +34,8 @@ bool TZCBWorld::Load(const std::string& fileName, CFLArchive* archive_)
         uint32_t entrySize = 0;
         std::string why;
         data = archive_->Fetch(fileName, entrySize, &why);
-        if (!data) return Fail(fileName + ": not in the archive" + (why.empty() ? "" : " (" + why + ")"));
+        // The archive's reason names the entry already.
+        if (!data) return Fail(archive_->Exists(fileName) ? why : fileName + ": not in the archive");
         size = entrySize;
     } else {
         FILE* file = std::fopen(fileName.c_str(), "rb");

@@ -128,6 +128,23 @@ TEST_F(LivePlayTest, FromTheMiddleToAnEarlierEnd)
     EXPECT_GT(ShowTime(show.music), 850);
 }
 
+// Starting past the music's end: there is nothing to play, and the clock
+// runs on the tick from the starting time to the show's end.
+TEST_F(LivePlayTest, FromPastTheEndOfShortMusic)
+{
+    OpenMusic(0.3);
+    ASSERT_FALSE(PlayLive(show, 600));
+    EXPECT_FALSE(show.quitRequested) << "the show did not end on its own";
+    EXPECT_EQ(show.loop.row, kTestSchedule.LastRow());
+    EXPECT_TRUE(show.music.ended);
+    EXPECT_EQ(show.music.endTime, 600);
+    ASSERT_GE(g_frameTimes.size(), 3u);
+    const std::vector<int32_t> live(g_frameTimes.begin() + 2, g_frameTimes.end());
+    EXPECT_GE(live.front(), 600);
+    EXPECT_GE(live.back(), 750);
+    EXPECT_TRUE(Ascending(live));
+}
+
 // Entering the section of a starting time: one unseen frame per row, all at
 // the section's start, and the section then plays as if it had from there:
 // the smoothed time caught up, the rate measured from the starting time.

@@ -9,6 +9,25 @@
 
 namespace shell {
 
+namespace {
+
+// The second try, after the device with a 32-bit depth buffer failed.
+std::optional<Failure> CreateWith16BitDepth(Display& display)
+{
+    D3DPRESENT_PARAMETERS& params = display.deviceParameters;
+    params.AutoDepthStencilFormat = D3DFMT_D16;
+    const HRESULT result = display.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, params.hDeviceWindow,
+                                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &display.device);
+    if (SUCCEEDED(result))
+        return std::nullopt;
+    display.device = nullptr;
+    char message[64];
+    std::snprintf(message, sizeof message, "Error creating Device: %d\n", static_cast<int>(result));
+    return WindowFailure(message);
+}
+
+} // namespace
+
 std::optional<Failure> AskDisplayMode(Display& display, DisplayChoice choice)
 {
     if (choice != DisplayChoice::Ask) {
@@ -75,7 +94,8 @@ std::optional<Failure> CreateShowDevice(Display& display, OutputSize size)
         return WindowFailure("Error getting display mode\n");
 
     os::HWND deviceWindow = display.window;
-    D3DPRESENT_PARAMETERS params = {};
+    D3DPRESENT_PARAMETERS& params = display.deviceParameters;
+    params = {};
     params.BackBufferCount = 1;
     params.SwapEffect = D3DSWAPEFFECT_DISCARD;
     params.hDeviceWindow = deviceWindow;
@@ -105,20 +125,25 @@ std::optional<Failure> CreateShowDevice(Display& display, OutputSize size)
         params.Windowed = TRUE;
     }
 
-    HRESULT result = display.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, deviceWindow,
-                                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &display.device);
+    // Windowless, the GL driver loads while the caller goes on.
+    const DWORD background = deviceWindow ? 0 : D3DCREATE_BACKGROUND;
+    D3DPRESENT_PARAMETERS asked = params;
+    const HRESULT result = display.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, deviceWindow,
+                                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING | background, &params,
+                                                     &display.device);
     if (FAILED(result)) {
-        params.AutoDepthStencilFormat = D3DFMT_D16;
-        result = display.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, deviceWindow,
-                                           D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &display.device);
-        if (FAILED(result)) {
-            display.device = nullptr;
-            char message[64];
-            std::snprintf(message, sizeof message, "Error creating Device: %d\n", static_cast<int>(result));
-            return WindowFailure(message);
-        }
+        params = asked;
+        return CreateWith16BitDepth(display);
     }
     return std::nullopt;
+}
+
+std::optional<Failure> ReplaceShowDevice(Display& display)
+{
+    if (display.device)
+        display.device->Release();
+    display.device = nullptr;
+    return CreateWith16BitDepth(display);
 }
 
 void ReleaseDevice(Display& display)

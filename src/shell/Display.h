@@ -29,6 +29,7 @@ struct Display {
     os::HWND window = nullptr;     // null when destroyed or when rendering windowless
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr;
+    D3DPRESENT_PARAMETERS deviceParameters = {};  // of the device last asked for
 };
 
 // Sets the full-screen flag from the command line's choice or, without one,
@@ -47,8 +48,14 @@ struct OutputSize {
 std::optional<Failure> CreateShowWindow(Display& display, os::WNDPROC procedure, void* owner, OutputSize size = {});
 
 // Creates the Direct3D object and the device rendering at `size`: for the
-// window or, when there is none, windowless (where the size is needed).
+// window or, when there is none, windowless (where the size is needed). A
+// windowless device comes up in the background: its textures and buffers
+// can be made at once, and its WaitUntilReady tells whether it came up.
 std::optional<Failure> CreateShowDevice(Display& display, OutputSize size);
+
+// Releases a device that did not come up and makes it again as
+// CreateShowDevice does after a failure: with a 16-bit depth buffer.
+std::optional<Failure> ReplaceShowDevice(Display& display);
 
 // The largest 4:3 size that fits in width x height.
 OutputSize Fit4By3(unsigned width, unsigned height);

@@ -75,6 +75,15 @@ std::optional<Failure> StartShow(Show& show, const ShowOptions& options)
     }
     if (!failure)
         failure = LoadContent(show.content, show.display.device, show.archive, show.schedule);
+    // A windowless device has been coming up while the content loaded. Its
+    // failure comes first, as it would have come before the content: the
+    // content made on it is released, and made again on its replacement.
+    if (show.display.device && FAILED(show.display.device->WaitUntilReady())) {
+        ReleaseContent(show.content);
+        if (std::optional<Failure> deviceFailure = ReplaceShowDevice(show.display))
+            return deviceFailure;
+        failure = LoadContent(show.content, show.display.device, show.archive, show.schedule);
+    }
     if (failure)
         return failure;
     ResetLoop(show);

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -35,9 +36,11 @@ std::string ReadFile(const fs::path& path)
 // Runs a program in `dir` with no display and no sound device, and collects
 // its exit status and output. The headless video driver is named on purpose
 // unless `noVideoDriver` leaves SDL to find a display of its own. Standard
-// output goes to `stdoutPath` when one is given.
+// output goes to `stdoutPath` when one is given; `environment` adds to the
+// environment.
 Result RunProgram(const std::vector<std::string>& args, const fs::path& dir, bool noVideoDriver = false,
-                  const char* stdoutPath = nullptr)
+                  const char* stdoutPath = nullptr,
+                  const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
     const fs::path out = stdoutPath ? fs::path(stdoutPath) : dir / "stdout.txt", err = dir / "stderr.txt";
     pid_t child = fork();
@@ -52,6 +55,8 @@ Result RunProgram(const std::vector<std::string>& args, const fs::path& dir, boo
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
         freopen(out.c_str(), "w", stdout);
         freopen(err.c_str(), "w", stderr);
         std::vector<char*> argv;
@@ -242,6 +247,22 @@ TEST_F(PlayerTest, AMissingSceneSaysErrorLoadingFileAndExits20)
     EXPECT_EQ(result.status, 20);
     EXPECT_NE(result.err.find("Error Loading File!"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("haloparvi: data/amis.zcb: not in the archive\n"), std::string::npos) << result.err;
+}
+
+TEST_F(PlayerTest, ADeviceThatCannotBeMadeFailsBeforeAMissingScene)
+{
+    // The content loads while the device comes up; a device that does not
+    // come up is still the failure reported, as it comes first. GL's vendor
+    // library list pointed at nothing leaves EGL without a display.
+    std::ofstream(dir / "note.txt") << "no scenes here";
+    Result packed = RunProgram({CFL_TOOL, "pack", "other.dat", "note.txt"}, dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    Result result = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--benchmark"}, dir, false, nullptr,
+                               {{"__EGL_VENDOR_LIBRARY_FILENAMES", (dir / "none.json").string()}});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_NE(result.err.find("Error creating Device"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Error Loading File!"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(PlayerTest, AMissingPictureSaysCannotLoadTextureAndExits1)

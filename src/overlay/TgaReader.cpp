@@ -98,6 +98,7 @@ TgaResult ReadRows(Cursor& in, int type, int depth, bool topFirst, TgaImage& out
 {
     if (type != kColourMapped && !IsTrueColourDepth(depth))
         return TgaResult::kUnsupported;  // the rows stay zero
+    if (out.pixels.empty()) return TgaResult::kComplete;  // no rows or no columns: nothing to fill
     const size_t rowBytes = size_t(out.width) * out.bytesPerPixel;
     for (int n = 0; n < out.height; ++n) {
         const int row = topFirst ? n : out.height - 1 - n;

@@ -209,6 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Lying headers: negative or huge sizes give an empty picture.
         PixelCase{"NegativeSize", Tga({.width = -2, .height = 3}, {kA}), 0, 3, 4, {}},
         PixelCase{"HugeSize", Tga({.width = 32767, .height = 32767}, {kA}), 0, 0, 4, {}, TgaResult::kTooLarge},
+        // No columns: rows of nothing, never a copy into a picture without
+        // pixels (the sanitizer build catches a null destination).
+        PixelCase{"ZeroWidthColourMapped", Tga({.type = 1, .width = 0, .height = 2, .depth = 8}, {{1, 2}}), 0, 2,
+                  1, {}},
         // A colour map that ends early, and a run-length file that ends
         // before its last packet.
         PixelCase{"TruncatedColourMap",

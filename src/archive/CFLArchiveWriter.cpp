@@ -34,22 +34,28 @@ void PutBlock(std::vector<uint8_t>& out, const uint8_t* payload, uint32_t length
 bool CFLArchiveWriter::Add(std::string_view name, const uint8_t* data, uint32_t size, uint32_t code,
                            std::string* error)
 {
-    if (name.size() > CFL_MAX_NAME_LENGTH) {
-        SetError(error, "entry name longer than 65535 bytes");
-        return false;
-    }
     uint32_t packedLength = 0;
     std::unique_ptr<uint8_t[]> packed = PackBlock(data, size, code, packedLength);
     if (!packed) {
         SetError(error, "cannot pack \"" + std::string(name) + "\" with filter code " + Hex(code));
         return false;
     }
+    return AddPacked(name, size, code, packed.get(), packedLength, error);
+}
+
+bool CFLArchiveWriter::AddPacked(std::string_view name, uint32_t size, uint32_t code, const uint8_t* payload,
+                                 uint32_t length, std::string* error)
+{
+    if (name.size() > CFL_MAX_NAME_LENGTH) {
+        SetError(error, "entry name longer than 65535 bytes");
+        return false;
+    }
     const uint64_t offset = CFL_FIRST_BLOCK + blocks_.size();
-    if (offset + CFL_BLOCK_HEADER_SIZE + packedLength > MAX_OFFSET) {
+    if (offset + CFL_BLOCK_HEADER_SIZE + length > MAX_OFFSET) {
         SetError(error, "archive would exceed 4 GiB at \"" + std::string(name) + "\"");
         return false;
     }
-    PutBlock(blocks_, packed.get(), packedLength);
+    PutBlock(blocks_, payload, length);
 
     uint8_t record[CFL_RECORD_FIXED_SIZE];
     CFLWriteU32(record, size);

@@ -26,6 +26,14 @@ public:
     bool Add(std::string_view name, const uint8_t* data, uint32_t size, uint32_t code,
              std::string* error = nullptr);
 
+    // Adds an entry whose block is already packed with `code`, as another
+    // archive stores it: `payload` holds `length` bytes of the stored block
+    // (without its length field) that unpack to `size` bytes. Nothing is
+    // checked beyond the name and the archive's size; copying entries this
+    // way needs no repacking.
+    bool AddPacked(std::string_view name, uint32_t size, uint32_t code, const uint8_t* payload, uint32_t length,
+                   std::string* error = nullptr);
+
     // The archive image: header, blocks, directory packed with
     // `directoryCode`. No trailer; CFLAppendArchive adds one.
     bool Finish(std::vector<uint8_t>& image, uint32_t directoryCode = CFL_FILTER_ZLIB,

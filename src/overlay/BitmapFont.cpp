@@ -66,14 +66,27 @@ IDirect3DTexture8* MakePageTexture(IDirect3DDevice8* device, const std::vector<u
 
 } // namespace
 
-void BitmapFont::Build(IDirect3DDevice8* device, const CFLArchive& archive, const char* name)
+bool BitmapFont::Build(IDirect3DDevice8* device, const CFLArchive& archive, const char* name, std::string& error)
 {
     TgaImage strip;
-    ReadTgaEntry(archive, name, strip);
-    Build(device, strip);
+    std::string why;
+    const TgaResult read = ReadTgaEntry(archive, name, strip, &why);
+    if (read != TgaResult::kComplete) {
+        Build(device, TgaImage());
+        if (read == TgaResult::kMissing)
+            error = std::string(name) + ": not in the archive" + (why.empty() ? "" : " (" + why + ")");
+        else
+            error = std::string(name) + ": " + TgaResultText(read);
+        return false;
+    }
+    if (!Build(device, strip, &why)) {
+        error = std::string(name) + ": " + why;
+        return false;
+    }
+    return true;
 }
 
-void BitmapFont::Build(IDirect3DDevice8* device, const TgaImage& strip)
+bool BitmapFont::Build(IDirect3DDevice8* device, const TgaImage& strip, std::string* error)
 {
     Destroy();
     device_ = device;
@@ -83,9 +96,14 @@ void BitmapFont::Build(IDirect3DDevice8* device, const TgaImage& strip)
     // Cells wider than a page cannot be packed; anything but a strip of
     // 32-bit cells gives no glyphs.
     const int W = strip.width;
-    const bool usable = strip.bytesPerPixel == 4 && W > 0 && W <= kFontPageSize && strip.height >= W &&
-                        strip.pixels.size() >= size_t(W) * size_t(strip.height) * 4;
-    if (usable) {
+    const char* unusable = strip.bytesPerPixel != 4 ? "no font strip (not 32-bit pixels)"
+                           : W <= 0 || strip.height < W ? "no font strip (not one whole cell)"
+                           : W > kFontPageSize ? "no font strip (cells wider than a page)"
+                           : strip.pixels.size() < size_t(W) * size_t(strip.height) * 4 ? "no font strip (pixels missing)"
+                                                                                         : nullptr;
+    if (unusable && error)
+        *error = unusable;
+    if (!unusable) {
         const int count = strip.height / W;
         const uint8_t key = strip.pixels[0];
 
@@ -137,6 +155,7 @@ void BitmapFont::Build(IDirect3DDevice8* device, const TgaImage& strip)
 
     device->CreateVertexBuffer(kFontBatchVertices * sizeof(FontVertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
                                kFontVertexFormat, D3DPOOL_DEFAULT, &vertexBuffer_);
+    return !unusable;
 }
 
 void BitmapFont::Destroy()

@@ -9,7 +9,8 @@
 // its top below the cell's top is its drop below the pen.
 //
 //   BitmapFont font;
-//   font.Build(device, archive, "data/font1.tga");
+//   std::string why;
+//   if (!font.Build(device, archive, "data/font1.tga", why)) report(why);
 //   font.SetPermuter(&wave);                  // optional
 //   font.DrawString(64.0f, 48.0f, 48.0f, "Hello\nworld", now);   // inside a scene
 //   font.Destroy();
@@ -20,16 +21,17 @@
 // sets the stream, the vertex format and the texture of stage 0, but no
 // render states: blending and the stage operations are the caller's.
 //
-// Building has no error result. A page whose texture cannot be made draws
-// its glyphs untextured; a picture that is not a strip of 32-bit cells (no
-// pixels, cells wider than a page) gives a font without glyphs, which draws
-// nothing. A cell without any glyph pixel becomes an empty glyph (zero box
-// and advance).
+// A strip that cannot be a font (missing, damaged, or not a strip of 32-bit
+// cells at most a page wide) fails Build with the reason; the font is then
+// one without glyphs, which draws nothing. A page whose texture cannot be
+// made draws its glyphs untextured. A cell without any glyph pixel becomes
+// an empty glyph (zero box and advance).
 #pragma once
 
 #include "platform/d3d/D3D8.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CFLArchive;
@@ -68,11 +70,12 @@ public:
     BitmapFont(const BitmapFont&) = delete;
     BitmapFont& operator=(const BitmapFont&) = delete;
 
-    // Builds the font from the strip in archive entry `name`; a missing entry
-    // gives a font without glyphs.
-    void Build(IDirect3DDevice8* device, const CFLArchive& archive, const char* name);
-    // Builds the font from a decoded strip.
-    void Build(IDirect3DDevice8* device, const TgaImage& strip);
+    // Builds the font from the strip in archive entry `name`. False, with
+    // the reason (naming the entry) in `error`, when the entry is missing,
+    // its picture is damaged or it is no font strip.
+    bool Build(IDirect3DDevice8* device, const CFLArchive& archive, const char* name, std::string& error);
+    // Builds the font from a decoded strip; false when it is no font strip.
+    bool Build(IDirect3DDevice8* device, const TgaImage& strip, std::string* error = nullptr);
     // Releases the page textures and the vertex buffer. The font can be
     // built again afterwards.
     void Destroy();

@@ -1,6 +1,6 @@
 #include "overlay/TgaReader.h"
 
-#include "archive/MemoryFile.h"
+#include "archive/CFLArchive.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,13 +68,14 @@ void ConvertPixel(const uint8_t* src, int depth, uint8_t* dst)
 
 bool IsTrueColourDepth(int depth) { return depth == 16 || depth == 24 || depth == 32; }
 
-void ReadColourMap(Cursor& in, int first, int length, int entryBits, TgaImage& out)
+// False when the file ends inside the map.
+bool ReadColourMap(Cursor& in, int first, int length, int entryBits, TgaImage& out)
 {
     const int entryBytes = entryBits / 8;
-    if (entryBits != 16 && entryBits != 24 && entryBits != 32) return;  // not read
+    if (entryBits != 16 && entryBits != 24 && entryBits != 32) return true;  // not read
     for (int i = 0; i < length; ++i) {
         const uint8_t* e = in.Take(entryBytes);
-        if (!e) return;
+        if (!e) return false;
         const int slot = first + i;
         if (slot < 0 || slot > 255) continue;
         uint8_t* rgb = &out.palette[slot * 3];
@@ -89,12 +90,15 @@ void ReadColourMap(Cursor& in, int first, int length, int entryBits, TgaImage& o
             rgb[2] = e[0] / 4;
         }
     }
+    return true;
 }
 
 // Rows stored one after another, uncompressed.
-void ReadRows(Cursor& in, int type, int depth, bool topFirst, TgaImage& out)
+TgaResult ReadRows(Cursor& in, int type, int depth, bool topFirst, TgaImage& out)
 {
-    if (out.pixels.empty()) return;  // no rows or no columns: nothing to fill
+    if (type != kColourMapped && !IsTrueColourDepth(depth))
+        return TgaResult::kUnsupported;  // the rows stay zero
+    if (out.pixels.empty()) return TgaResult::kComplete;  // no rows or no columns: nothing to fill
     const size_t rowBytes = size_t(out.width) * out.bytesPerPixel;
     for (int n = 0; n < out.height; ++n) {
         const int row = topFirst ? n : out.height - 1 - n;
@@ -106,29 +110,31 @@ void ReadRows(Cursor& in, int type, int depth, bool topFirst, TgaImage& out)
             const size_t have = std::min(stored, in.Remaining());
             const uint8_t* src = in.Take(have);
             std::memcpy(dst, src, std::min(have, rowBytes));
-            if (have < stored) return;
+            if (have < stored) return TgaResult::kTruncated;
         } else {
-            if (!IsTrueColourDepth(depth)) return;
             const size_t pixelBytes = depth / 8;
             for (int x = 0; x < out.width; ++x) {
                 const uint8_t* src = in.Take(pixelBytes);
-                if (!src) return;
+                if (!src) return TgaResult::kTruncated;
                 ConvertPixel(src, depth, dst + size_t(x) * 4);
             }
         }
     }
+    // Indices wider than a byte were copied, but are no picture the record
+    // can describe.
+    return type == kColourMapped && depth != 8 ? TgaResult::kUnsupported : TgaResult::kComplete;
 }
 
 // Run-length packets. Output runs along the rows in stored order and wraps
 // from the end of one row to the start of the next, so a packet may span
 // several rows.
-void ReadPackets(Cursor& in, int type, int depth, bool topFirst, TgaImage& out)
+TgaResult ReadPackets(Cursor& in, int type, int depth, bool topFirst, TgaImage& out)
 {
     const bool mapped = type == kColourMappedRle;
-    if (!mapped && !IsTrueColourDepth(depth)) return;
+    if (!mapped && !IsTrueColourDepth(depth)) return TgaResult::kUnsupported;
     const size_t valueBytes = mapped ? 1 : size_t(depth / 8);
     const size_t bpp = out.bytesPerPixel;
-    if (out.width <= 0) return;
+    if (out.width <= 0) return TgaResult::kComplete;
 
     int n = 0;  // stored row
     int x = 0;
@@ -147,27 +153,41 @@ void ReadPackets(Cursor& in, int type, int depth, bool topFirst, TgaImage& out)
 
     while (n < out.height) {
         const uint8_t* header = in.Take(1);
-        if (!header) return;
+        if (!header) return TgaResult::kTruncated;
         const int count = (header[0] & 0x7F) + 1;
         if (header[0] & 0x80) {
             const uint8_t* value = in.Take(valueBytes);
-            if (!value) return;
+            if (!value) return TgaResult::kTruncated;
             for (int i = 0; i < count && n < out.height; ++i) put(value);
         } else {
             for (int i = 0; i < count && n < out.height; ++i) {
                 const uint8_t* value = in.Take(valueBytes);
-                if (!value) return;
+                if (!value) return TgaResult::kTruncated;
                 put(value);
             }
         }
     }
+    return mapped && depth != 8 ? TgaResult::kUnsupported : TgaResult::kComplete;
 }
 
 } // namespace
 
-void ReadTga(const uint8_t* data, size_t size, TgaImage& out)
+const char* TgaResultText(TgaResult result)
 {
-    if (!data) return;
+    switch (result) {
+    case TgaResult::kComplete: return "the picture is complete";
+    case TgaResult::kMissing: return "there is no picture";
+    case TgaResult::kShortHeader: return "the file ends inside the picture's header";
+    case TgaResult::kTooLarge: return "the picture is too large";
+    case TgaResult::kUnsupported: return "the picture's image type or pixel depth cannot be read";
+    case TgaResult::kTruncated: return "the picture's data ends early";
+    }
+    return "unknown result";
+}
+
+TgaResult ReadTga(const uint8_t* data, size_t size, TgaImage& out)
+{
+    if (!data) return TgaResult::kMissing;
 
     uint8_t h[kHeaderSize] = {};
     std::memcpy(h, data, std::min(size, kHeaderSize));
@@ -192,40 +212,47 @@ void ReadTga(const uint8_t* data, size_t size, TgaImage& out)
     if (pixelBytes > kTgaMaxPixelBytes) {
         out.width = out.height = 0;
         out.pixels.clear();
-        return;
+        return size < kHeaderSize ? TgaResult::kShortHeader : TgaResult::kTooLarge;
     }
     out.pixels.assign(pixelBytes, 0);
 
     in.Skip(idLength);
 
+    bool mapComplete = true;
     if (colourMapType == 1) {
         if ((type == kColourMapped || type == kColourMappedRle) && mapLength > 0)
-            ReadColourMap(in, mapFirst, mapLength, mapEntryBits, out);
+            mapComplete = ReadColourMap(in, mapFirst, mapLength, mapEntryBits, out);
         else if ((type == kTrueColour || type == kTrueColourRle) && mapLength > 0)
             in.Skip(size_t(mapLength) * (mapEntryBits / 8));
     }
 
+    TgaResult result = TgaResult::kUnsupported;  // other types: pixels stay zero
     switch (type) {
     case kColourMapped:
     case kTrueColour:
-        ReadRows(in, type, depth, topFirst, out);
+        result = ReadRows(in, type, depth, topFirst, out);
         break;
     case kColourMappedRle:
     case kTrueColourRle:
-        ReadPackets(in, type, depth, topFirst, out);
+        result = ReadPackets(in, type, depth, topFirst, out);
         break;
     default:
-        break;  // unsupported: pixels stay zero
+        break;
     }
+    if (size < kHeaderSize)
+        return TgaResult::kShortHeader;
+    if (result == TgaResult::kComplete && !mapComplete)
+        return TgaResult::kTruncated;
+    return result;
 }
 
-void ReadTgaEntry(const CFLArchive& archive, const char* name, TgaImage& out)
+TgaResult ReadTgaEntry(const CFLArchive& archive, const char* name, TgaImage& out, std::string* error)
 {
-    MemoryFile* file = MemoryFileOpen(archive, name);
-    if (!file)
-        return;
-    ReadTga(file->data.get(), file->size, out);
-    MemoryFileClose(file);
+    uint32_t size = 0;
+    std::unique_ptr<uint8_t[]> bytes = archive.Fetch(name, size, error);
+    if (!bytes)
+        return TgaResult::kMissing;
+    return ReadTga(bytes.get(), size, out);
 }
 
 } // namespace overlay

@@ -32,6 +32,16 @@ const TextureLoad kTextureLoads[] = {
 };
 const char* const kPictureNames[] = {"data/kasi0.jpg", "data/kasi1.jpg", "data/gsod.jpg"};
 
+struct FontLoad {
+    const char* name;
+    overlay::BitmapFont OverlayContent::*font;
+};
+
+const FontLoad kFontLoads[] = {
+    {"data/font1.tga", &OverlayContent::greetFont},
+    {"data/font2.tga", &OverlayContent::creditsFont},
+};
+
 void Release(IDirect3DTexture8*& texture)
 {
     if (texture)
@@ -78,8 +88,10 @@ std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* devic
         if (!overlays.pictures[i])
             return TextureFailure(kPictureNames[i], error);
     }
-    overlays.greetFont.Build(device, archive, "data/font1.tga");
-    overlays.creditsFont.Build(device, archive, "data/font2.tga");
+    // A font strip is a picture too: missing or damaged, it fails as one.
+    for (const FontLoad& load : kFontLoads)
+        if (!(overlays.*load.font).Build(device, archive, load.name, error))
+            return TextureFailure(load.name, error);
     overlays.greetFont.SetPermuter(&overlays.greetPermuter);
     overlays.creditsFont.SetPermuter(&overlays.creditsPermuter);
     return std::nullopt;

@@ -69,6 +69,31 @@ TEST(CFLArchive, WriterLayout)
     EXPECT_EQ(Appended(host, file), file);
 }
 
+// Blocks copied with AddPacked, in another order, give an archive whose
+// entries fetch the same bytes with the same codes; nothing is repacked.
+TEST(CFLArchive, WriterCopiesPackedBlocks)
+{
+    const Bytes image = MakeArchive(ShowEntries());
+    CFLArchive source;
+    ASSERT_TRUE(source.OpenMemory(image.data(), image.size(), "source"));
+    CFLArchiveWriter writer;
+    for (const TestEntry& e : {ShowEntries()[2], ShowEntries()[0], ShowEntries()[1]}) {
+        const CFLEntry* entry = source.Lookup(e.name);
+        ASSERT_NE(entry, nullptr);
+        const uint32_t length = CFLReadU32(&image[entry->offset]);
+        ASSERT_TRUE(writer.AddPacked(e.name, entry->size, entry->code, &image[entry->offset + 4], length));
+    }
+    Bytes copy;
+    ASSERT_TRUE(writer.Finish(copy));
+    CFLArchive archive;
+    ASSERT_TRUE(archive.OpenMemory(copy.data(), copy.size(), "copy"));
+    for (const TestEntry& e : ShowEntries()) {
+        EXPECT_EQ(Fetch(archive, e.name), e.data) << e.name;
+        EXPECT_EQ(archive.Lookup(e.name)->code, e.code) << e.name;
+    }
+    EXPECT_EQ(archive.Lookup("data/intro.jpg")->offset, 12u);
+}
+
 TEST(CFLArchive, OpensAtOffsetZeroOrThroughTheTrailer)
 {
     ScratchDir dir;

@@ -1,6 +1,8 @@
 // Building fonts from glyph strips and the vertices DrawString hands the
 // device: pen layout, degenerate joins, batches, clipping, skipped
 // characters and permuters.
+#include "archive/CFLArchive.h"
+#include "archive/CFLArchiveWriter.h"
 #include "overlay/BitmapFont.h"
 #include "overlay/TextPermuters.h"
 #include "overlay/TgaReader.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,7 +164,7 @@ TEST_F(FontTest, EmptyCellsAndUnusableStripsGiveNoGarbage)
 {
     TgaImage strip = Strip(8, 3);
     Ink(strip, 2, 2, 2, 4, 4);  // cells 0 and 1 hold no glyph pixel
-    font.Build(device, strip);
+    EXPECT_TRUE(font.Build(device, strip));
     ASSERT_EQ(font.GlyphCount(), 3);
     for (int k = 0; k < 2; ++k) {
         const GlyphInfo& g = font.Glyph(k);
@@ -181,8 +184,64 @@ TEST_F(FontTest, EmptyCellsAndUnusableStripsGiveNoGarbage)
     TgaImage paletted = Strip(8, 2);
     paletted.bytesPerPixel = 1;
     for (TgaImage* image : {&none, &wide, &paletted}) {
-        font.Build(device, *image);
+        std::string why;
+        EXPECT_FALSE(font.Build(device, *image, &why));
+        EXPECT_NE(why.find("no font strip"), std::string::npos) << why;
         EXPECT_EQ(font.GlyphCount(), 0);
+        font.DrawString(10, 10, 32, "AB");
+    }
+    EXPECT_TRUE(FontDraws().empty());
+}
+
+// The strip's file: a type 2 TGA of 32-bit pixels, top row first.
+std::vector<uint8_t> StripFile(const TgaImage& strip, uint8_t type = 2, uint8_t depth = 32)
+{
+    const uint8_t header[18] = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                uint8_t(strip.width), uint8_t(strip.width >> 8),
+                                uint8_t(strip.height), uint8_t(strip.height >> 8), depth, 0x28};
+    std::vector<uint8_t> file(sizeof header + strip.pixels.size());
+    std::copy(std::begin(header), std::end(header), file.begin());
+    std::copy(strip.pixels.begin(), strip.pixels.end(), file.begin() + sizeof header);
+    return file;
+}
+
+// From the archive, a strip that is missing, damaged or no strip at all
+// fails with a reason naming the entry, and leaves a font that draws
+// nothing; a whole one builds.
+TEST_F(FontTest, StripsFromTheArchiveFailWhenMissingOrDamaged)
+{
+    const std::vector<uint8_t> good = StripFile(ShowLikeStrip());
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + good.size() / 2);
+    const std::vector<uint8_t> header(good.begin(), good.begin() + 12);
+    const std::vector<uint8_t> grey = StripFile(Strip(8, 2), 3, 8);
+    TgaImage mapped = Strip(8, 2);
+    mapped.pixels.resize(8 * 16);
+    const std::vector<uint8_t> paletted = StripFile(mapped, 1, 8);
+    CFLArchiveWriter writer;
+    for (const auto& [name, bytes] : {std::pair{"good.tga", &good}, {"cut.tga", &cut}, {"header.tga", &header},
+                                      {"grey.tga", &grey}, {"paletted.tga", &paletted}})
+        ASSERT_TRUE(writer.Add(name, bytes->data(), uint32_t(bytes->size()), CFL_FILTER_ZLIB));
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(writer.Finish(image));
+    CFLArchive archive;
+    ASSERT_TRUE(archive.OpenMemory(image.data(), image.size(), "fonts"));
+
+    std::string why;
+    EXPECT_TRUE(font.Build(device, archive, "good.tga", why)) << why;
+    EXPECT_EQ(font.GlyphCount(), 94);
+
+    const std::pair<const char*, const char*> failures[] = {
+        {"missing.tga", "missing.tga: not in the archive"},
+        {"cut.tga", "cut.tga: the picture's data ends early"},
+        {"header.tga", "header.tga: the file ends inside the picture's header"},
+        {"grey.tga", "grey.tga: the picture's image type or pixel depth cannot be read"},
+        {"paletted.tga", "paletted.tga: no font strip (not 32-bit pixels)"},
+    };
+    for (const auto& [name, reason] : failures) {
+        why.clear();
+        EXPECT_FALSE(font.Build(device, archive, name, why)) << name;
+        EXPECT_EQ(why.rfind(reason, 0), 0u) << why;
+        EXPECT_EQ(font.GlyphCount(), 0) << name;
         font.DrawString(10, 10, 32, "AB");
     }
     EXPECT_TRUE(FontDraws().empty());

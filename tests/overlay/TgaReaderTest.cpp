@@ -1,5 +1,6 @@
 // Decoding of TGA pictures: image types, pixel depths, row orders, runs that
-// wrap across rows, colour maps, and damaged files.
+// wrap across rows, colour maps, and damaged files with what the reader says
+// about them.
 #include "overlay/TgaReader.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using overlay::ReadTga;
 using overlay::TgaImage;
+using overlay::TgaResult;
 
 struct Header {
     uint8_t type = 2;
@@ -77,17 +79,20 @@ struct PixelCase {
     Bytes file;
     int width, height, bytesPerPixel;
     Bytes pixels;
+    TgaResult result = TgaResult::kComplete;
 };
 
 void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
 
 class TgaPixels : public testing::TestWithParam<PixelCase> {};
 
-// Each file decodes to exactly the expected pixel array (B, G, R, A order).
+// Each file decodes to exactly the expected pixel array (B, G, R, A order),
+// and the reader says whether that is the whole picture.
 TEST_P(TgaPixels, DecodesToExpectedPixels)
 {
     const PixelCase& c = GetParam();
-    const TgaImage image = Decode(c.file);
+    TgaImage image;
+    EXPECT_EQ(ReadTga(c.file.data(), c.file.size(), image), c.result) << overlay::TgaResultText(c.result);
     EXPECT_EQ(image.width, c.width);
     EXPECT_EQ(image.height, c.height);
     EXPECT_EQ(image.bytesPerPixel, c.bytesPerPixel);
@@ -182,32 +187,40 @@ INSTANTIATE_TEST_SUITE_P(
         // A depth wider than the record's pixel keeps what fits each row.
         PixelCase{"ColourMappedWideDepth",
                   Tga({.type = 1, .width = 2, .height = 1, .depth = 40}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
-                  2, 1, 4, Bytes{1, 2, 3, 4, 5, 6, 7, 8}},
+                  2, 1, 4, Bytes{1, 2, 3, 4, 5, 6, 7, 8}, TgaResult::kUnsupported},
         // Unsupported types and depths leave the pixels zero.
         PixelCase{"UnsupportedType", Tga({.type = 3, .width = 2, .height = 1, .depth = 8}, {{7, 7}}),
-                  2, 1, 1, Bytes{0, 0}},
+                  2, 1, 1, Bytes{0, 0}, TgaResult::kUnsupported},
         PixelCase{"TrueColourDepth8", Tga({.type = 2, .width = 2, .height = 1, .depth = 8}, {{7, 7}}),
-                  2, 1, 1, Bytes{0, 0}},
+                  2, 1, 1, Bytes{0, 0}, TgaResult::kUnsupported},
         PixelCase{"RunLengthDepth15", Tga({.type = 10, .width = 1, .height = 1, .depth = 15}, {{0x80, 1, 2}}),
-                  1, 1, 4, kZero4},
+                  1, 1, 4, kZero4, TgaResult::kUnsupported},
         // Truncated files decode what is there; the rest stays zero.
         PixelCase{"TruncatedRows",
                   Tga({.width = 2, .height = 2, .descriptor = 8}, {kA, kB, {9, 10}}), 2, 2, 4,
-                  Cat({kZero4, kZero4, kA, kB})},
+                  Cat({kZero4, kZero4, kA, kB}), TgaResult::kTruncated},
         PixelCase{"TruncatedColourMappedRow",
                   Tga({.type = 1, .width = 3, .height = 2, .depth = 8}, {{1, 2, 3, 4}}), 3, 2, 1,
-                  Bytes{1, 2, 3, 4, 0, 0}},
+                  Bytes{1, 2, 3, 4, 0, 0}, TgaResult::kTruncated},
         PixelCase{"TruncatedPacket",
                   Tga({.type = 10, .width = 4, .height = 1, .depth = 32}, {{0x03}, kA, kB, {1}}), 4, 1, 4,
-                  Cat({kA, kB, kZero4, kZero4})},
-        PixelCase{"TruncatedHeader", Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0}, 2, 0, 4, {}},
+                  Cat({kA, kB, kZero4, kZero4}), TgaResult::kTruncated},
+        PixelCase{"TruncatedHeader", Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0}, 2, 0, 4, {}, TgaResult::kShortHeader},
         // Lying headers: negative or huge sizes give an empty picture.
         PixelCase{"NegativeSize", Tga({.width = -2, .height = 3}, {kA}), 0, 3, 4, {}},
-        PixelCase{"HugeSize", Tga({.width = 32767, .height = 32767}, {kA}), 0, 0, 4, {}},
+        PixelCase{"HugeSize", Tga({.width = 32767, .height = 32767}, {kA}), 0, 0, 4, {}, TgaResult::kTooLarge},
         // No columns: rows of nothing, never a copy into a picture without
         // pixels (the sanitizer build catches a null destination).
         PixelCase{"ZeroWidthColourMapped", Tga({.type = 1, .width = 0, .height = 2, .depth = 8}, {{1, 2}}), 0, 2,
-                  1, {}}),
+                  1, {}},
+        // A colour map that ends early, and a run-length file that ends
+        // before its last packet.
+        PixelCase{"TruncatedColourMap",
+                  Tga({.type = 1, .width = 0, .height = 0, .depth = 8, .mapType = 1, .mapLength = 2, .mapBits = 24},
+                      {{1, 2, 3, 4}}),
+                  0, 0, 1, {}, TgaResult::kTruncated},
+        PixelCase{"RunLengthEndsEarly", Tga({.type = 9, .width = 3, .height = 1, .depth = 8}, {{0x81, 5}}),
+                  3, 1, 1, Bytes{5, 5, 0}, TgaResult::kTruncated}),
     [](const testing::TestParamInfo<PixelCase>& info) { return info.param.name; });
 
 // Colour-map entries become palette slots first + i with channels in 0..63.
@@ -260,7 +273,7 @@ TEST(TgaRecord, MissingLeavesRecordAndNewPictureReplacesIt)
     image.width = 7;
     image.pixels = {1, 2, 3};
     image.palette[0] = 9;
-    ReadTga(nullptr, 0, image);
+    EXPECT_EQ(ReadTga(nullptr, 0, image), TgaResult::kMissing);
     EXPECT_EQ(image.width, 7);
     EXPECT_EQ(image.pixels, (Bytes{1, 2, 3}));
 
@@ -271,7 +284,7 @@ TEST(TgaRecord, MissingLeavesRecordAndNewPictureReplacesIt)
     EXPECT_EQ(image.palette[0], 0);
 
     const uint8_t nothing = 0;
-    ReadTga(&nothing, 0, image);
+    EXPECT_EQ(ReadTga(&nothing, 0, image), TgaResult::kShortHeader);
     EXPECT_EQ(image.width, 0);
     EXPECT_EQ(image.height, 0);
     EXPECT_TRUE(image.pixels.empty());

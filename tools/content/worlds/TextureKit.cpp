@@ -25,6 +25,27 @@ bool Tga(const Canvas& c, std::vector<uint8_t>& bytes, std::string&)
     return true;
 }
 
+float TilingNoise(float x, float y, float size, int cells, int octaves, uint32_t seed)
+{
+    float sum = 0, weight = 0, amplitude = 1;
+    for (int octave = 0; octave < octaves; ++octave, cells *= 2, amplitude *= 0.5f) {
+        const float fx = x / size * float(cells), fy = y / size * float(cells);
+        const float x0 = std::floor(fx), y0 = std::floor(fy);
+        float tx = fx - x0, ty = fy - y0;
+        tx = tx * tx * (3 - 2 * tx);
+        ty = ty * ty * (3 - 2 * ty);
+        auto lattice = [&](int i, int j) {
+            return Hash01(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed + uint32_t(octave) * 101u);
+        };
+        const int i = int(x0), j = int(y0);
+        const float top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * tx;
+        const float bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * tx;
+        sum += (top + (bottom - top) * ty) * amplitude;
+        weight += amplitude;
+    }
+    return sum / weight;
+}
+
 // Vertical gradients for the sky domes: v = 0 at the zenith, 1 at the nadir.
 bool SkyGradient(uint32_t zenith, uint32_t horizon, uint32_t below, float stars, uint32_t seed,
                  std::vector<uint8_t>& bytes, std::string& error)
@@ -101,12 +122,13 @@ bool Stone(std::vector<uint8_t>& bytes, std::string& error)
     return Jpeg(c, bytes, error);
 }
 
-// A detail layer near white, so that modulating by it only adds grain.
+// A detail layer near white, so that modulating by it only adds grain. It
+// repeats many times over large surfaces, so it tiles without seams.
 bool Detail(std::vector<uint8_t>& bytes, std::string& error)
 {
     Canvas c(kTextureSize, kTextureSize);
     c.Shade([](float x, float y, Colour& p) {
-        float n = FractalNoise(x / 16.0f, y / 16.0f, 4, 31);
+        float n = TilingNoise(x, y, kTextureSize, 16, 4, 31);
         float g = 0.72f + 0.28f * n;
         p = {g, g, g, 1};
     });

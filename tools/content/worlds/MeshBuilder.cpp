@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Noise.h"
+
 namespace content::worlds {
 
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -153,6 +155,31 @@ void MeshBuilder::Grid(uint32_t material, Vec3 c, float halfX, float halfZ, int 
     auto at = [&](int i, int j) { return uint16_t(first + size_t(j) * (cellsX + 1) + i); };
     for (int j = 0; j < cellsZ; ++j)
         for (int i = 0; i < cellsX; ++i) Quad(material, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+}
+
+void MeshBuilder::Sheet(uint32_t material, Vec3 c, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
+                        float jitter, uint32_t seed)
+{
+    const size_t first = positions_.size();
+    for (int j = 0; j <= cellsZ; ++j) {
+        for (int i = 0; i <= cellsX; ++i) {
+            const bool inner = i > 0 && i < cellsX && j > 0 && j < cellsZ;
+            const float dx = inner ? (content::Hash01(i, j, seed) - 0.5f) * 2 * jitter : 0;
+            const float dz = inner ? (content::Hash01(j, i, seed + 1) - 0.5f) * 2 * jitter : 0;
+            const float fx = (float(i) + dx) / float(cellsX), fz = (float(j) + dz) / float(cellsZ);
+            Vertex(c + Vec3{fx * 2 * halfX - halfX, 0, fz * 2 * halfZ - halfZ}, {0, 1, 0}, fx * uvScale, fz * uvScale);
+        }
+    }
+    auto at = [&](int i, int j) { return uint16_t(first + size_t(j) * (cellsX + 1) + i); };
+    for (int j = 0; j < cellsZ; ++j) {
+        for (int i = 0; i < cellsX; ++i) {
+            if ((i + j) % 2 == 0) {
+                Quad(material, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+            } else {
+                Quad(material, at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), at(i, j));
+            }
+        }
+    }
 }
 
 void MeshBuilder::Panel(uint32_t material, Vec3 c, float halfX, float halfY)

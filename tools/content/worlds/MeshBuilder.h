@@ -58,6 +58,11 @@ public:
     // A grid in the xz plane facing +y (or -y when `down`), cells × cells quads.
     void Grid(uint32_t material, Vec3 centre, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
               bool down = false);
+    // A grid like Grid whose quads split along alternating diagonals and
+    // whose inner vertices are pushed about by up to `jitter` of a cell
+    // (seeded): shading across it then shows no long straight lines.
+    void Sheet(uint32_t material, Vec3 centre, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
+               float jitter, uint32_t seed);
     // A quad facing -z (towards a camera on the -z side), in the xy plane.
     void Panel(uint32_t material, Vec3 centre, float halfX, float halfY);
 

@@ -124,6 +124,34 @@ void MeshBuilder::Dome(uint32_t material, Vec3 centre, float radius, float reach
     }
 }
 
+void MeshBuilder::Lathe(uint32_t material, Vec3 base, const std::vector<std::array<float, 2>>& profile, int sides)
+{
+    float along = 0;
+    for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        const auto [r0, y0] = profile[k];
+        const auto [r1, y1] = profile[k + 1];
+        const float length = std::hypot(r1 - r0, y1 - y0);
+        // The band's outward normal in the radius-height plane, as the
+        // profile runs from the outside in (a flat top points up).
+        const float nr = (y1 - y0) / length, ny = (r0 - r1) / length;
+        std::vector<uint16_t> outer, inner;
+        for (int i = 0; i <= sides; ++i) {
+            const float a = 2 * kPi * float(i) / float(sides);
+            const Vec3 radial{std::cos(a), 0, std::sin(a)};
+            const Vec3 n = radial * nr + Vec3{0, ny, 0};
+            const float u = float(i) / float(sides);
+            outer.push_back(Vertex(base + radial * r0 + Vec3{0, y0, 0}, n, u, along / 100));
+            inner.push_back(Vertex(base + radial * r1 + Vec3{0, y1, 0}, n, u, (along + length) / 100));
+        }
+        along += length;
+        for (int i = 0; i < sides; ++i) {
+            if (r1 <= 0) Triangle(material, outer[i], outer[i + 1], inner[i]);
+            else if (r0 <= 0) Triangle(material, outer[i], inner[i + 1], inner[i]);
+            else Quad(material, outer[i], outer[i + 1], inner[i + 1], inner[i]);
+        }
+    }
+}
+
 void MeshBuilder::Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments)
 {
     size_t first = positions_.size();

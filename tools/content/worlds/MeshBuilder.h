@@ -55,6 +55,12 @@ public:
     // pole to 1 at the bottom one.
     void Dome(uint32_t material, Vec3 centre, float radius, float reach, int rings, int segments, bool inward = false);
     void Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments);
+    // A turned solid: the profile's (radius, height) points revolved about
+    // the vertical axis through `base`; the profile runs with the solid on
+    // its left (up the outside, then in over the top). Each step of the
+    // profile is its own band with its own normals, so the edges stay sharp
+    // like a machined part; u runs round, v along the profile.
+    void Lathe(uint32_t material, Vec3 base, const std::vector<std::array<float, 2>>& profile, int sides);
     // A grid in the xz plane facing +y (or -y when `down`), cells × cells quads.
     void Grid(uint32_t material, Vec3 centre, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
               bool down = false);

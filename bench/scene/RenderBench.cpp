@@ -14,6 +14,8 @@
 #include "scene/zcb/ZCBWorld.h"
 #include "scene/zcb/ZcbWriter.h"
 
+using namespace scene;
+
 namespace {
 
 constexpr double kTargetMs = 0.5;

@@ -7,6 +7,8 @@
 #include "platform/d3d/RecordingDevice.h"
 #include "scene/zcb/ZCBWorld.h"
 
+using namespace scene;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static IDirect3DDevice8* device = CreateRecordingDevice(64, 48);

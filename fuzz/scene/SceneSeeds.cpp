@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     zcb::ControllerDesc prs;
     prs.nodeId = 2;
     prs.frameStep = 20;
-    prs.keys.assign(4, TransformKey{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}});
+    prs.keys.assign(4, zcb::TransformKey{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}});
     zcb::ControllerDesc vertices;
     vertices.nodeId = 2;
     vertices.type = zcb::kControllerVertices;

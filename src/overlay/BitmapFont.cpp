@@ -183,12 +183,12 @@ void BitmapFont::Flush()
     batchCount_ = 0;
 }
 
-void BitmapFont::DrawString(float x, float y, float size, const char* text)
+void BitmapFont::DrawString(float x, float y, float size, const char* text, uint32_t now)
 {
     if (!vertexBuffer_ || !text)
         return;
     if (permuter_)
-        permuter_->Update();
+        permuter_->Update(now);
 
     device_->SetStreamSource(0, vertexBuffer_, sizeof(FontVertex));
     device_->SetVertexShader(kFontVertexFormat);

@@ -11,7 +11,7 @@
 //   BitmapFont font;
 //   font.Build(device, archive, "data/font1.tga");
 //   font.SetPermuter(&wave);                  // optional
-//   font.DrawString(64.0f, 48.0f, 48.0f, "Hello\nworld");   // inside a scene
+//   font.DrawString(64.0f, 48.0f, 48.0f, "Hello\nworld", now);   // inside a scene
 //   font.Destroy();
 //
 // DrawString writes into one dynamic vertex buffer of 64 vertices, locked
@@ -29,6 +29,7 @@
 
 #include "platform/d3d/D3D8.h"
 
+#include <cstdint>
 #include <vector>
 
 class CFLArchive;
@@ -84,8 +85,10 @@ public:
 
     // Draws `text` with its first pen position at (x, y) and `size` pixels
     // per cell. Space advances half the size, '\n' starts a new line `size`
-    // lower; other characters without a glyph are skipped.
-    void DrawString(float x, float y, float size, const char* text);
+    // lower; other characters without a glyph are skipped. `now` is the
+    // millisecond clock an attached permuter's Update follows (unused
+    // without one).
+    void DrawString(float x, float y, float size, const char* text, uint32_t now = 0);
 
     int PageCount() const { return static_cast<int>(pages_.size()); }
     IDirect3DTexture8* Page(int index) const { return pages_[index]; }

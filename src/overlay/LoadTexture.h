@@ -1,11 +1,16 @@
 // Textures for the overlays from archive entries (JPEG or TGA).
 //
-// LoadTexture never returns on failure: a missing entry or a picture that
-// does not decode shows a box with the entry name, captioned "Cannot Load
-// Texture!", and ends the process with exit code 1.
+//   std::string why;
+//   IDirect3DTexture8* logo = overlay::LoadTexture(device, archive, "data/kvarno-logo.jpg", &description, why);
+//   if (!logo) report(why);
+//
+// A missing entry or a picture that does not decode gives null and the
+// reason; the caller decides what a missing picture means.
 #pragma once
 
 #include "platform/d3d/D3D8.h"
+
+#include <string>
 
 class CFLArchive;
 
@@ -15,6 +20,6 @@ namespace overlay {
 // the caller releases it. When `description` is given it receives the
 // level-0 surface description, whose width and height the overlays read.
 IDirect3DTexture8* LoadTexture(IDirect3DDevice8* device, const CFLArchive& archive, const char* name,
-                               D3DSURFACE_DESC* description);
+                               D3DSURFACE_DESC* description, std::string& error);
 
 } // namespace overlay

@@ -2,11 +2,8 @@
 
 namespace overlay {
 
-OverlayContent g_overlayContent;
-
-ID3DXSprite* OverlaySprite()
+ID3DXSprite* OverlaySprite(OverlayContent& content)
 {
-    OverlayContent& content = g_overlayContent;
     if (!content.sprite && content.device)
         D3DXCreateSprite(content.device, &content.sprite);
     return content.sprite;

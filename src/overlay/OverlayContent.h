@@ -1,8 +1,8 @@
 // What the overlay effects draw with: the device, the pictures, the two
-// bitmap fonts and their permuters. The overlay callbacks take only the
-// schedule's numbers, so they find these here. The shell fills the record in
-// LoadContent and releases it in ReleaseContent: the textures in load order,
-// then the first font, then the second, then the sprite batch.
+// bitmap fonts with their permuters, the shared sprite batch and the
+// intro's progress. The show owns one; its start-up fills it and its
+// shutdown releases it (the textures in load order, then the first font,
+// then the second, then the sprite batch). Every effect is handed it.
 #pragma once
 
 #include "overlay/BitmapFont.h"
@@ -11,6 +11,14 @@
 #include "platform/d3dx/D3DX8Sprite.h"
 
 namespace overlay {
+
+// The intro's progress, kept for the whole show and never reset, so the
+// intro plays once: phase counts the intro's parts (4 and later: the
+// closing swarm on black), step the sprite counts within the current part.
+struct IntroState {
+    int phase = 0;
+    int step = 0;
+};
 
 struct OverlayContent {
     IDirect3DDevice8* device = nullptr;
@@ -26,18 +34,18 @@ struct OverlayContent {
 
     BitmapFont greetFont;     // "data/font1.tga": the greeting line
     BitmapFont creditsFont;   // "data/font2.tga": the credits
-    GreetPermuter greetPermuter;      // attached to greetFont; lives to the end
-    CreditsPermuter creditsPermuter;  // attached to creditsFont; lives to the end
+    GreetPermuter greetPermuter;      // attached to greetFont
+    CreditsPermuter creditsPermuter;  // attached to creditsFont
 
     // The sprite batch every effect draws its pictures with; made on first
-    // use for `device` (see OverlaySprite) and released by the shell.
+    // use for `device` (see OverlaySprite) and released with the rest.
     ID3DXSprite* sprite = nullptr;
+
+    IntroState intro;
 };
 
-extern OverlayContent g_overlayContent;
-
-// The shared sprite batch, created on the first call; null when the device
-// cannot make one.
-ID3DXSprite* OverlaySprite();
+// The content's sprite batch, created on the first call; null when the
+// device cannot make one (or there is no device).
+ID3DXSprite* OverlaySprite(OverlayContent& content);
 
 } // namespace overlay

@@ -1,11 +1,12 @@
 // The schedule's overlay effects, drawn after a section's world in the same
 // scene, on a virtual 640 x 480 screen.
 //
-// Every effect is an overlay callback: (t, d, a1, a2, a3, a4) with t the
-// milliseconds since the section's start, d the section's length and a1..a4
-// the schedule row's arguments. Colours are 0xRRGGBB. The effects draw with
-// g_overlayContent (OverlayContent.h) and must be called inside a scene;
-// without a device in it they draw nothing.
+// Every effect is an OverlayCallback: (content, now, t, d, a1, a2, a3, a4)
+// with `content` what it draws with, `now` the millisecond clock the moving
+// text follows this frame, t the milliseconds since the section's start, d
+// the section's length and a1..a4 the schedule row's arguments. Colours are
+// 0xRRGGBB. Effects must be called inside a scene; without a device in the
+// content they draw nothing.
 //
 // Arguments:
 //   OverlayIntro       none
@@ -19,33 +20,34 @@
 // A fade length of 0 (or less) disables that fade.
 #pragma once
 
+#include "overlay/OverlayContent.h"
 #include "platform/d3d/D3D8.h"
 
 #include <cstdint>
 
 namespace overlay {
 
-void OverlayIntro(int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
-void OverlayFadeFrom(int32_t t, int32_t d, int32_t length, int32_t colour, int32_t a3, int32_t a4);
-void OverlayFadeTo(int32_t t, int32_t d, int32_t length, int32_t colour, int32_t a3, int32_t a4);
-void OverlayFadeFromTo(int32_t t, int32_t d, int32_t fromLength, int32_t fromColour, int32_t toLength,
-                       int32_t toColour);
-void OverlayPicture(int32_t t, int32_t d, int32_t index, int32_t fromWhiteLength, int32_t toLength,
-                    int32_t toColour);
-void OverlayGreetings(int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
-void OverlayCredits(int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
+using OverlayCallback = void (*)(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t a1, int32_t a2,
+                                 int32_t a3, int32_t a4);
+
+void OverlayIntro(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3,
+                  int32_t a4);
+void OverlayFadeFrom(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t length, int32_t colour,
+                     int32_t a3, int32_t a4);
+void OverlayFadeTo(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t length, int32_t colour,
+                   int32_t a3, int32_t a4);
+void OverlayFadeFromTo(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t fromLength,
+                       int32_t fromColour, int32_t toLength, int32_t toColour);
+void OverlayPicture(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t index,
+                    int32_t fromWhiteLength, int32_t toLength, int32_t toColour);
+void OverlayGreetings(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3,
+                      int32_t a4);
+void OverlayCredits(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3,
+                    int32_t a4);
 
 // Draws the whole texture (width x height pixels) stretched over the screen,
 // modulated by colour with the low 8 bits of alpha as its opacity.
-void DrawTintedFullscreen(uint32_t colour, int32_t alpha, IDirect3DTexture8* texture, float width, float height);
-
-// The intro's progress. It lives for the whole process and is never reset,
-// so the intro plays once: phase counts the intro's parts (4 and later: the
-// closing swarm on black), step the sprite counts within the current part.
-struct IntroState {
-    int phase = 0;
-    int step = 0;
-};
-extern IntroState g_introState;
+void DrawTintedFullscreen(OverlayContent& content, uint32_t colour, int32_t alpha, IDirect3DTexture8* texture,
+                          float width, float height);
 
 } // namespace overlay

@@ -1,5 +1,4 @@
 // Colour fades and full-screen pictures.
-#include "overlay/OverlayContent.h"
 #include "overlay/OverlayEffects.h"
 
 namespace overlay {
@@ -11,9 +10,10 @@ constexpr float kWhiteSize = 8.0f;  // "data/white.tga" is 8 x 8
 
 } // namespace
 
-void DrawTintedFullscreen(uint32_t colour, int32_t alpha, IDirect3DTexture8* texture, float width, float height)
+void DrawTintedFullscreen(OverlayContent& content, uint32_t colour, int32_t alpha, IDirect3DTexture8* texture,
+                          float width, float height)
 {
-    ID3DXSprite* sprite = OverlaySprite();
+    ID3DXSprite* sprite = OverlaySprite(content);
     if (!sprite)
         return;
     const D3DXVECTOR2 scale(640.0f / width, 480.0f / height);
@@ -22,36 +22,38 @@ void DrawTintedFullscreen(uint32_t colour, int32_t alpha, IDirect3DTexture8* tex
     sprite->End();
 }
 
-void OverlayFadeFrom(int32_t t, int32_t, int32_t length, int32_t colour, int32_t, int32_t)
+void OverlayFadeFrom(OverlayContent& content, uint32_t, int32_t t, int32_t, int32_t length, int32_t colour, int32_t,
+                     int32_t)
 {
     if (length > 0 && t < length)
-        DrawTintedFullscreen(uint32_t(colour), 255 - int32_t(t * 255.0 / length), g_overlayContent.white, kWhiteSize,
+        DrawTintedFullscreen(content, uint32_t(colour), 255 - int32_t(t * 255.0 / length), content.white, kWhiteSize,
                              kWhiteSize);
 }
 
-void OverlayFadeTo(int32_t t, int32_t d, int32_t length, int32_t colour, int32_t, int32_t)
+void OverlayFadeTo(OverlayContent& content, uint32_t, int32_t t, int32_t d, int32_t length, int32_t colour, int32_t,
+                   int32_t)
 {
     if (length > 0 && int64_t(t) >= int64_t(d) - length)
-        DrawTintedFullscreen(uint32_t(colour), int32_t((double(t) - d + length) * 255.0 / length),
-                             g_overlayContent.white, kWhiteSize, kWhiteSize);
+        DrawTintedFullscreen(content, uint32_t(colour), int32_t((double(t) - d + length) * 255.0 / length),
+                             content.white, kWhiteSize, kWhiteSize);
 }
 
-void OverlayFadeFromTo(int32_t t, int32_t d, int32_t fromLength, int32_t fromColour, int32_t toLength,
-                       int32_t toColour)
+void OverlayFadeFromTo(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t fromLength,
+                       int32_t fromColour, int32_t toLength, int32_t toColour)
 {
-    OverlayFadeFrom(t, d, fromLength, fromColour, 0, 0);
-    OverlayFadeTo(t, d, toLength, toColour, 0, 0);
+    OverlayFadeFrom(content, now, t, d, fromLength, fromColour, 0, 0);
+    OverlayFadeTo(content, now, t, d, toLength, toColour, 0, 0);
 }
 
-void OverlayPicture(int32_t t, int32_t d, int32_t index, int32_t fromWhiteLength, int32_t toLength,
-                    int32_t toColour)
+void OverlayPicture(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t index,
+                    int32_t fromWhiteLength, int32_t toLength, int32_t toColour)
 {
     // The pictures are drawn at the sizes they were made for.
     static constexpr float kSizes[3] = {512.0f, 512.0f, 256.0f};
     if (index >= 0 && index < 3)
-        DrawTintedFullscreen(kWhite, 255, g_overlayContent.pictures[index], kSizes[index], kSizes[index]);
-    OverlayFadeFrom(t, d, fromWhiteLength, int32_t(kWhite), 0, 0);
-    OverlayFadeTo(t, d, toLength, toColour, 0, 0);
+        DrawTintedFullscreen(content, kWhite, 255, content.pictures[index], kSizes[index], kSizes[index]);
+    OverlayFadeFrom(content, now, t, d, fromWhiteLength, int32_t(kWhite), 0, 0);
+    OverlayFadeTo(content, now, t, d, toLength, toColour, 0, 0);
 }
 
 } // namespace overlay

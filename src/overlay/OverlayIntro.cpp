@@ -1,6 +1,5 @@
 // The intro: the backdrop picture, the title fading in, and swarms of
 // spinning logo sprites that thin out and build up in six steps per phase.
-#include "overlay/OverlayContent.h"
 #include "overlay/OverlayEffects.h"
 #include "platform/os/Random.h"
 
@@ -8,8 +7,6 @@
 #include <cmath>
 
 namespace overlay {
-
-IntroState g_introState;
 
 namespace {
 
@@ -19,9 +16,8 @@ constexpr int32_t kPhaseLength = 3007;
 constexpr int32_t kTitleFade = 3018;  // the title fades in over this, from this time on
 constexpr D3DCOLOR kSpriteColour = 0x80FFFFFF;
 
-void DrawBackground(ID3DXSprite* sprite, int32_t t, int phase)
+void DrawBackground(const OverlayContent& content, ID3DXSprite* sprite, int32_t t, int phase)
 {
-    const OverlayContent& content = g_overlayContent;
     const D3DXVECTOR2 scale(640.0f / float(content.logoDescription.Width),
                             480.0f / float(content.logoDescription.Height));
     if (phase == 0 || phase == 1)
@@ -34,7 +30,7 @@ void DrawBackground(ID3DXSprite* sprite, int32_t t, int phase)
     }
 }
 
-void DrawSwarm(ID3DXSprite* sprite, int32_t t, IntroState& state)
+void DrawSwarm(const OverlayContent& content, ID3DXSprite* sprite, int32_t t, IntroState& state)
 {
     if (t >= kStepTimes[state.step] + state.phase * kPhaseLength)
         ++state.step;
@@ -42,7 +38,6 @@ void DrawSwarm(ID3DXSprite* sprite, int32_t t, IntroState& state)
     // The same positions every frame: the sprites spin and breathe in place.
     os::SeedRandom(1);
     const int count = state.phase % 2 ? state.step * 8 : (kSteps - state.step) * 10;
-    const OverlayContent& content = g_overlayContent;
     IDirect3DTexture8* image = ((state.phase + 1) / 2) % 2 ? content.logoSprite2 : content.logoSprite1;
     const D3DXVECTOR2 centre(64.0f, 64.0f);
     for (int i = 0; i < count; ++i) {
@@ -63,14 +58,14 @@ void DrawSwarm(ID3DXSprite* sprite, int32_t t, IntroState& state)
 
 } // namespace
 
-void OverlayIntro(int32_t t, int32_t, int32_t, int32_t, int32_t, int32_t)
+void OverlayIntro(OverlayContent& content, uint32_t, int32_t t, int32_t, int32_t, int32_t, int32_t, int32_t)
 {
-    ID3DXSprite* sprite = OverlaySprite();
+    ID3DXSprite* sprite = OverlaySprite(content);
     if (!sprite)
         return;
-    IntroState& state = g_introState;
+    IntroState& state = content.intro;
     sprite->Begin();
-    DrawBackground(sprite, t, state.phase);
+    DrawBackground(content, sprite, t, state.phase);
 
     // The swarm reseeds the shared generator; hand its other users a state
     // that still moves on from frame to frame.
@@ -79,7 +74,7 @@ void OverlayIntro(int32_t t, int32_t, int32_t, int32_t, int32_t, int32_t)
         ++state.phase;
         state.step = 0;
     } else {
-        DrawSwarm(sprite, t, state);
+        DrawSwarm(content, sprite, t, state);
     }
     os::SeedRandom(uint32_t(saved));
     sprite->End();

@@ -1,17 +1,16 @@
 // The text sections: the greetings scroller and the credits roll.
-#include "overlay/OverlayContent.h"
 #include "overlay/OverlayEffects.h"
 #include "overlay/ShowTexts.h"
 
 namespace overlay {
 
-void OverlayGreetings(int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3, int32_t a4)
+void OverlayGreetings(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3,
+                      int32_t a4)
 {
-    OverlayContent& content = g_overlayContent;
     IDirect3DDevice8* device = content.device;
     if (!device)
         return;
-    if (ID3DXSprite* sprite = OverlaySprite()) {
+    if (ID3DXSprite* sprite = OverlaySprite(content)) {
         // The emblem, centred and half transparent, behind the scroller.
         const D3DXVECTOR2 at((640.0f - float(content.emblemDescription.Width)) * 0.5f,
                              (480.0f - float(content.emblemDescription.Height)) * 0.5f);
@@ -27,13 +26,13 @@ void OverlayGreetings(int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3, 
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     // The line enters at the right edge and travels 7500 pixels left over
     // the section.
-    content.greetFont.DrawString(float(640.0 - t * 7500.0 / d), 48.0f, 48.0f, GreetingLine);
-    OverlayFadeFromTo(t, d, a1, a2, a3, a4);
+    content.greetFont.DrawString(float(640.0 - t * 7500.0 / d), 48.0f, 48.0f, GreetingLine, now);
+    OverlayFadeFromTo(content, now, t, d, a1, a2, a3, a4);
 }
 
-void OverlayCredits(int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3, int32_t a4)
+void OverlayCredits(OverlayContent& content, uint32_t now, int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3,
+                    int32_t a4)
 {
-    OverlayContent& content = g_overlayContent;
     IDirect3DDevice8* device = content.device;
     if (!device)
         return;
@@ -47,13 +46,13 @@ void OverlayCredits(int32_t t, int32_t d, int32_t a1, int32_t a2, int32_t a3, in
     for (int i = 0; i < kCreditLineCount; ++i) {
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
-        content.creditsFont.DrawString(160.0f / 3.0f, darkY + 64.0f * i + 25.0f, 64.0f, CreditLines[i]);
+        content.creditsFont.DrawString(160.0f / 3.0f, darkY + 64.0f * i + 25.0f, 64.0f, CreditLines[i], now);
 
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        content.creditsFont.DrawString(64.0f, textY + 64.0f * i, 56.0f, CreditLines[i]);
+        content.creditsFont.DrawString(64.0f, textY + 64.0f * i, 56.0f, CreditLines[i], now);
     }
-    OverlayFadeFromTo(t, d, a1, a2, a3, a4);
+    OverlayFadeFromTo(content, now, t, d, a1, a2, a3, a4);
 }
 
 } // namespace overlay

@@ -1,24 +1,18 @@
 #include "overlay/TextPermuters.h"
 
-#include "platform/os/System.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace overlay {
 
-Fontstorm_permuter::TickSource Fontstorm_permuter::tickSource = &os::GetTickCount;
-uint32_t GreetPermuter::startTick = 0;
-uint32_t CreditsPermuter::startTick = 0;
-
-void Fontstorm_permuter::Filter(uint32_t& startTick)
+void Fontstorm_permuter::Filter(uint32_t now)
 {
     if (startTick == 0) {
-        startTick = tickSource();
+        startTick = now;
         value = 0;
     }
-    value = (tickSource() + value * 7u - startTick) >> 3;
+    value = (now + value * 7u - startTick) >> 3;
 }
 
 namespace {
@@ -54,7 +48,7 @@ double D(int64_t v) { return static_cast<double>(Wrap(v)); }
 
 } // namespace
 
-void GreetPermuter::Update() { Filter(startTick); }
+void GreetPermuter::Update(uint32_t now) { Filter(now); }
 
 void GreetPermuter::Permute(int index, int, float& x, float& y, float& size)
 {
@@ -66,7 +60,7 @@ void GreetPermuter::Permute(int index, int, float& x, float& y, float& size)
     Apply(X, Y, Z, x, y, size);
 }
 
-void CreditsPermuter::Update() { Filter(startTick); }
+void CreditsPermuter::Update(uint32_t now) { Filter(now); }
 
 void CreditsPermuter::Permute(int index, int, float& x, float& y, float& size)
 {

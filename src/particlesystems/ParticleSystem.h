@@ -20,8 +20,10 @@
 #include <memory>
 #include <string>
 
+namespace scene {
 class TMaterial;
 class TObjectBase;
+}
 
 namespace particlesystems {
 
@@ -48,9 +50,9 @@ public:
     const particles::ParticleVertex* Vertices() const { return vertices_.get(); }
 
     IDirect3DDevice8* device;         // not owned
-    TMaterial* material = nullptr;    // not owned; found by materialName when the world links
+    scene::TMaterial* material = nullptr;    // not owned; found by materialName when the world links
     std::string materialName;
-    TObjectBase* node = nullptr;      // the emitter; not owned
+    scene::TObjectBase* node = nullptr;      // the emitter; not owned
 
 private:
     std::unique_ptr<particles::ParticleVertex[]> vertices_;

@@ -6,7 +6,7 @@
 
 namespace particlesystems {
 
-std::unique_ptr<TParticleSystem> BuildParticleSystem(IDirect3DDevice8* device, TObjectBase* node,
+std::unique_ptr<TParticleSystem> BuildParticleSystem(IDirect3DDevice8* device, scene::TObjectBase* node,
                                                      std::string_view text, std::string& reason)
 {
     ParticleSystemText declared;

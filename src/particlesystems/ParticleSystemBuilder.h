@@ -22,7 +22,7 @@ namespace particlesystems {
 // A system with `node` as its emitter, the declared material name, a group
 // source of the declared capacity and the compiled script as its shader; or
 // null with a sentence in `reason`.
-std::unique_ptr<TParticleSystem> BuildParticleSystem(IDirect3DDevice8* device, TObjectBase* node,
+std::unique_ptr<TParticleSystem> BuildParticleSystem(IDirect3DDevice8* device, scene::TObjectBase* node,
                                                      std::string_view text, std::string& reason);
 
 } // namespace particlesystems

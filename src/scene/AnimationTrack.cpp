@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace scene {
+
 int32_t FramesPerSample(float start, float end, int32_t count)
 {
     if (count <= 0) return 1;
@@ -91,3 +93,5 @@ const D3DXVECTOR3* TVertexAnimation::Evaluate(float time)
     }
     return out;
 }
+
+} // namespace scene

@@ -13,6 +13,8 @@
 
 #include "scene/TransformKey.h"
 
+namespace scene {
+
 class TAnimationSource {
 public:
     virtual ~TAnimationSource() = default;
@@ -57,3 +59,5 @@ private:
 // ceil((end - start) / count) in floating point, at least 1 so that the slot
 // division stays finite for empty or zero-length ranges.
 int32_t FramesPerSample(float start, float end, int32_t count);
+
+} // namespace scene

@@ -4,6 +4,8 @@
 #include "scene/Colour.h"
 #include "scene/Material.h"
 
+namespace scene {
+
 TBillboardBase::TBillboardBase(IDirect3DDevice8* device_) : device(device_)
 {
     SetSizeAndColour(halfWidth, halfHeight, colour);
@@ -52,3 +54,5 @@ bool TBillboardBase::Draw()
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     return true;
 }
+
+} // namespace scene

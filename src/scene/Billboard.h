@@ -5,8 +5,11 @@
 
 #include "platform/d3dx/D3DX8Math.h"
 
-class TMaterial;
 class IDirect3DDevice8;
+
+namespace scene {
+
+class TMaterial;
 
 struct BillboardVertex {
     float x, y, z;
@@ -35,3 +38,5 @@ public:
     D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};
     bool visible = false;
 };
+
+} // namespace scene

@@ -5,6 +5,8 @@
 #include "platform/d3d/D3D8.h"
 #include "scene/Colour.h"
 
+namespace scene {
+
 bool TCamera::Update(float time)
 {
     if (time == lastTime) return true;
@@ -56,3 +58,5 @@ void TCamera::SetFogFromProperties()
     fogColour[1] = static_cast<float>((argb >> 8) & 0xFF) * scale;
     fogColour[2] = static_cast<float>(argb & 0xFF) * scale;
 }
+
+} // namespace scene

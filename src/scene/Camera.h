@@ -5,6 +5,8 @@
 
 #include "scene/ObjectBase.h"
 
+namespace scene {
+
 class TCamera : public TObjectBase {
 public:
     using TObjectBase::TObjectBase;
@@ -28,3 +30,5 @@ public:
 
 constexpr float kCameraAspect = 4.0f / 3.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
+
+} // namespace scene

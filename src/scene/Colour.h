@@ -3,6 +3,8 @@
 
 #include "platform/d3d/D3D8Types.h"
 
+namespace scene {
+
 // 255 at or above 1, 0 at or below 0 (and for NaN), else trunc(v * 255 + 0.5).
 inline DWORD FloatToByte(float v)
 {
@@ -15,3 +17,5 @@ inline D3DCOLOR PackColour(float a, float r, float g, float b)
 {
     return D3DCOLOR_ARGB(FloatToByte(a), FloatToByte(r), FloatToByte(g), FloatToByte(b));
 }
+
+} // namespace scene

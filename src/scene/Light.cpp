@@ -1,5 +1,7 @@
 #include "scene/Light.h"
 
+namespace scene {
+
 bool TLight::Update(float time)
 {
     if (time == lastTime) return true;
@@ -30,3 +32,5 @@ TBillboardBase* TLight::MakeFlare()
     flare->SetSizeAndColour(20.0f, 20.0f, white);
     return flare.get();
 }
+
+} // namespace scene

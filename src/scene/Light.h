@@ -9,6 +9,8 @@
 #include "scene/Billboard.h"
 #include "scene/ObjectBase.h"
 
+namespace scene {
+
 class TLight : public TObjectBase {
 public:
     using TObjectBase::TObjectBase;
@@ -27,3 +29,5 @@ public:
 
 // The range of a light without far attenuation: sqrt(3.3e38).
 constexpr float kUnlimitedLightRange = 1.8165902e19f;
+
+} // namespace scene

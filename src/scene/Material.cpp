@@ -1,10 +1,11 @@
 #include "scene/Material.h"
 
 #include "platform/d3dx/D3DX8Tex.h"
-#include "platform/os/MessageBox.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace scene {
 
 namespace {
 
@@ -44,10 +45,10 @@ TMaterial::TMaterial(IDirect3DDevice8* device_) : device(device_)
     D3DXMatrixIdentity(&uvMatrix);
 }
 
-bool TMaterial::Link(std::vector<std::unique_ptr<TTextureMap>>& textures, std::string* error)
+bool TMaterial::Link(std::vector<std::unique_ptr<TTextureMap>>& textures, LoadError& error)
 {
     auto fail = [&](const std::string& why) {
-        if (error) *error = "material \"" + name + "\": " + why;
+        error.reason = "material \"" + name + "\": " + why;
         return false;
     };
     diffuseMap = FindTexture(textures, diffuseMapId);
@@ -80,7 +81,8 @@ bool TMaterial::Link(std::vector<std::unique_ptr<TTextureMap>>& textures, std::s
         diffuseMap = white.get();
         textures.push_back(std::move(white));
     } else if (diffuseMap->width != opacityMap->width || diffuseMap->height != opacityMap->height) {
-        os::MessageBox(kOpacitySizeMessage, "Error", os::MB_OK);
+        error.noticeText = kOpacitySizeMessage;
+        error.noticeCaption = kOpacitySizeCaption;
         return fail(kOpacitySizeMessage);
     }
 
@@ -172,3 +174,5 @@ void TMaterial::Apply() const
     }
     for (; stage < 3; ++stage) device->SetTexture(stage, nullptr);
 }
+
+} // namespace scene

@@ -15,7 +15,10 @@
 
 #include "platform/d3dx/D3DX8Math.h"
 #include "platform/d3d/D3D8.h"
+#include "scene/LoadError.h"
 #include "scene/TextureMap.h"
+
+namespace scene {
 
 constexpr uint32_t kNoMap = 0xFFFFFFFFu;
 constexpr uint32_t kMergedMapIdOffset = 5000;  // id of a white map made for an opacity map
@@ -26,10 +29,10 @@ public:
 
     // Resolves the maps among `textures` (first match by id) and merges an
     // opacity map; a new white diffuse map is appended to `textures` when the
-    // material has none. False (with `error` set) when a texture cannot be
-    // made or locked, or the opacity map's size differs from the diffuse
-    // map's (after the message box for that case).
-    bool Link(std::vector<std::unique_ptr<TTextureMap>>& textures, std::string* error);
+    // material has none. False, with the reason in `error`, when a texture
+    // cannot be made or locked, or the opacity map's size differs from the
+    // diffuse map's (which also names the message the user sees for it).
+    bool Link(std::vector<std::unique_ptr<TTextureMap>>& textures, LoadError& error);
 
     void Apply() const;
 
@@ -54,3 +57,6 @@ public:
 };
 
 constexpr const char* kOpacitySizeMessage = "Opacity map has to have the same dimensions as the primary texmap!";
+constexpr const char* kOpacitySizeCaption = "Error";
+
+} // namespace scene

@@ -17,6 +17,8 @@
 #include "scene/Material.h"
 #include "scene/ObjectBase.h"
 
+namespace scene {
+
 struct MeshVertex {
     D3DXVECTOR3 position;
     D3DXVECTOR3 normal;
@@ -94,3 +96,5 @@ class TZCBObject : public TObject {
 public:
     using TObject::TObject;
 };
+
+} // namespace scene

@@ -1,5 +1,7 @@
 #include "scene/ObjectBase.h"
 
+namespace scene {
+
 D3DXMATRIX ComposeMatrix(const TransformKey& key)
 {
     D3DXMATRIX result, step;
@@ -51,3 +53,5 @@ void TObjectBase::CopyNode(const TObjectBase& source)
     boneIndex = source.boneIndex;
     parent = source.parent;
 }
+
+} // namespace scene

@@ -18,6 +18,8 @@
 #include "scene/AnimationTrack.h"
 #include "scene/TransformKey.h"
 
+namespace scene {
+
 // The time stamp of a node that has never been updated.
 constexpr float kNeverUpdated = -1e8f;
 
@@ -66,3 +68,5 @@ public:
     using TDrawableObject::TDrawableObject;
     bool Draw() override { return true; }
 };
+
+} // namespace scene

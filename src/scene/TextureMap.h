@@ -8,6 +8,8 @@
 
 #include "platform/d3d/D3D8.h"
 
+namespace scene {
+
 class TTextureMap {
 public:
     explicit TTextureMap(IDirect3DDevice8* device_) : device(device_) {}
@@ -26,3 +28,5 @@ public:
     uint32_t height = 0;
     bool hasAlpha = false;
 };
+
+} // namespace scene

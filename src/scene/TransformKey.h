@@ -4,6 +4,8 @@
 
 #include "platform/d3dx/D3DX8Math.h"
 
+namespace scene {
+
 struct TransformKey {
     D3DXVECTOR3 position;
     D3DXQUATERNION rotation;
@@ -14,3 +16,5 @@ static_assert(sizeof(TransformKey) == 40, "TransformKey is stored byte for byte 
 
 // scale, then rotate, then translate (row vectors).
 D3DXMATRIX ComposeMatrix(const TransformKey& key);
+
+} // namespace scene

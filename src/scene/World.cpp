@@ -4,6 +4,8 @@
 
 #include "scene/Colour.h"
 
+namespace scene {
+
 TWorld::TWorld(IDirect3DDevice8* device_) : device(device_)
 {
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
@@ -82,3 +84,5 @@ bool TWorld::Render(float time)
     for (TBillboardBase* flare : flares) flare->Draw();
     return true;
 }
+
+} // namespace scene

@@ -23,6 +23,8 @@
 #include "scene/Mesh.h"
 #include "scene/TextureMap.h"
 
+namespace scene {
+
 struct ParticleSystemDecl {
     std::string materialName;
     int32_t capacity = 0;
@@ -60,3 +62,5 @@ public:
     float ambientColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     std::string sceneName;
 };
+
+} // namespace scene

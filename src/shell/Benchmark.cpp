@@ -1,16 +1,15 @@
 #include "shell/Benchmark.h"
 
 #include "shell/FrameClock.h"
-#include "shell/Globals.h"
-#include "shell/MainLoop.h"
-#include "shell/Schedule.h"
+#include "shell/Show.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace shell {
 
@@ -24,20 +23,6 @@ struct SectionFigures {
     int64_t frames = 0;
     double seconds = 0.0;
 };
-
-struct BenchmarkRun {
-    FrameClock clock;
-    int32_t to = 0;
-    bool firstFramePresented = false;
-    double startupMs = 0.0;
-    int row = -1;
-    Clock::time_point rowStarted;
-    SectionFigures sections[kScheduleRows];
-};
-
-Clock::time_point g_mainEntered;
-double g_beforeMainMs = 0.0;
-BenchmarkRun* g_run = nullptr;
 
 // Milliseconds from the process's creation to now, from the kernel's record
 // of its start (in clock ticks since boot).
@@ -65,76 +50,60 @@ double MillisecondsSinceProcessStart()
     return (now.tv_sec + now.tv_nsec / 1e9 - startTicks / ticksPerSecond) * 1000.0;
 }
 
-int32_t BenchmarkClock()
-{
-    return g_run->clock.Read();
-}
-
-void CloseSection(Clock::time_point now)
-{
-    if (g_run->row >= 0)
-        g_run->sections[g_run->row].seconds += std::chrono::duration<double>(now - g_run->rowStarted).count();
-}
-
-void CountFrame()
-{
-    BenchmarkRun& run = *g_run;
-    const Clock::time_point now = Clock::now();
-    if (!run.firstFramePresented) {
-        run.firstFramePresented = true;
-        run.startupMs = g_beforeMainMs + std::chrono::duration<double, std::milli>(now - g_mainEntered).count();
-    }
-    if (!run.clock.Running())
-        return;
-    if (run.clock.Last() > run.to) {
-        g_quit = 1;
-        return;
-    }
-    if (g_loop.row != run.row) {
-        CloseSection(now);
-        run.row = g_loop.row;
-        run.rowStarted = now;
-    }
-    ++run.sections[run.row].frames;
-}
-
 } // namespace
 
-void StartBenchmarkClock()
+BenchmarkStart BenchmarkStart::Now()
 {
-    g_mainEntered = Clock::now();
-    g_beforeMainMs = MillisecondsSinceProcessStart();
-    if (g_beforeMainMs < 0.0)
-        g_beforeMainMs = 0.0;
+    BenchmarkStart start;
+    start.mainEntered = Clock::now();
+    start.beforeMainMs = std::max(MillisecondsSinceProcessStart(), 0.0);
+    return start;
 }
 
-void RunBenchmark()
+void RunBenchmark(Show& show, const ShowOptions& options, const BenchmarkStart& start)
 {
-    BenchmarkRun run;
-    g_run = &run;
-    run.to = g_options.toMs >= 0 ? g_options.toMs : g_schedule[kLastRow].start;
-    run.clock.Start(g_options.fromMs, kTimelineFps);
+    const Schedule& schedule = show.schedule;
+    const int32_t to = options.toMs >= 0 ? options.toMs : schedule.rows[schedule.LastRow()].start;
+    FrameClock clock(schedule, options.fromMs, kTimelineFps);
+    std::vector<SectionFigures> sections(schedule.rows.size());
+    double startupMs = -1.0;
+    int row = -1;
+    Clock::time_point rowStarted;
+    auto closeSection = [&](Clock::time_point now) {
+        if (row >= 0)
+            sections[row].seconds += std::chrono::duration<double>(now - rowStarted).count();
+    };
 
-    SetShowClock(BenchmarkClock);
-    SetFrameHook(CountFrame);
-    RunShow();
-    SetShowClock(nullptr);
-    SetFrameHook(nullptr);
-    CloseSection(Clock::now());
+    PlayOnFrameClock(show, clock, [&](const FrameResult& frame) {
+        const Clock::time_point now = Clock::now();
+        if (startupMs < 0.0)
+            startupMs = start.beforeMainMs + std::chrono::duration<double, std::milli>(now - start.mainEntered).count();
+        if (!clock.Running())
+            return true;
+        if (clock.Last() > to)
+            return false;
+        if (frame.row != row) {
+            closeSection(now);
+            row = frame.row;
+            rowStarted = now;
+        }
+        ++sections[row].frames;
+        return true;
+    });
+    closeSection(Clock::now());
 
-    std::printf("start-up: %.1f ms from process start to the first presented frame (target 300 ms)\n", run.startupMs);
+    std::printf("start-up: %.1f ms from process start to the first presented frame (target 300 ms)\n", startupMs);
     std::printf("%-4s %-24s %8s %8s %10s\n", "row", "scene", "start s", "frames", "fps");
-    for (int row = 0; row < kLastRow; ++row) {
-        const SectionFigures& figures = run.sections[row];
+    for (int r = 0; r < schedule.LastRow(); ++r) {
+        const SectionFigures& figures = sections[r];
         if (figures.frames == 0)
             continue;
-        const char* scene = g_sceneTable[g_schedule[row].slot].fileName;
-        std::printf("%-4d %-24s %8.1f %8lld %10.1f\n", row, scene ? scene : "(overlay only)",
-                    g_schedule[row].start / 1000.0, static_cast<long long>(figures.frames),
+        const char* scene = schedule.slots[schedule.rows[r].slot].fileName;
+        std::printf("%-4d %-24s %8.1f %8lld %10.1f\n", r, scene ? scene : "(overlay only)",
+                    schedule.rows[r].start / 1000.0, static_cast<long long>(figures.frames),
                     figures.seconds > 0.0 ? figures.frames / figures.seconds : 0.0);
     }
-    std::printf("target: 60 fps or more in every section at %dx%d\n", g_options.width, g_options.height);
-    g_run = nullptr;
+    std::printf("target: 60 fps or more in every section at %dx%d\n", options.width, options.height);
 }
 
 } // namespace shell

@@ -4,12 +4,24 @@
 // frames per second.
 #pragma once
 
+#include "shell/CommandLine.h"
+
+#include <chrono>
+
 namespace shell {
 
-// Notes the moment the run began; call first thing in main.
-void StartBenchmarkClock();
+struct Show;
 
-// Plays the schedule (or the --from/--to range) and prints the figures.
-void RunBenchmark();
+// When the run began: the process's own start, as far as it can be read,
+// and the moment main was entered. Note it first thing in main.
+struct BenchmarkStart {
+    std::chrono::steady_clock::time_point mainEntered;
+    double beforeMainMs = 0.0;  // from the process's start to mainEntered
+
+    static BenchmarkStart Now();
+};
+
+// Plays the loaded show (or the --from/--to range) and prints the figures.
+void RunBenchmark(Show& show, const ShowOptions& options, const BenchmarkStart& start);
 
 } // namespace shell

@@ -8,10 +8,17 @@
 // terminal on standard error.
 #pragma once
 
+#include "shell/CommandLine.h"
+#include "shell/Failure.h"
+
+#include <optional>
+
 namespace shell {
 
-// Runs the main loop with a frame clock and writes every frame; returns the
-// process exit status (0, or 1 with a message on standard error).
-int RunCapture();
+struct Show;
+
+// Plays the loaded show on a frame clock and writes every frame of the
+// range; a RunFailure when the output cannot be written.
+std::optional<Failure> RunCapture(Show& show, const ShowOptions& options);
 
 } // namespace shell

@@ -1,27 +1,24 @@
 #include "shell/FrameClock.h"
 
-#include "shell/MainLoop.h"
 #include "shell/Schedule.h"
+#include "shell/Show.h"
 
 namespace shell {
 
-void FrameClock::Start(int32_t fromMs, int fps)
+FrameClock::FrameClock(const Schedule& schedule, int32_t fromMs, int fps) : fps_(fps)
 {
-    targetRow_ = 0;
-    while (targetRow_ + 1 < kLastRow && g_schedule[targetRow_ + 1].start <= fromMs)
+    const int lastRow = schedule.LastRow();
+    while (targetRow_ + 1 < lastRow && schedule.rows[targetRow_ + 1].start <= fromMs)
         ++targetRow_;
-    start_ = g_schedule[targetRow_].start;
-    fps_ = fps;
-    frame_ = 0;
-    running_ = false;
+    start_ = schedule.rows[targetRow_].start;
 }
 
-int32_t FrameClock::Read()
+int32_t FrameClock::Read(int playedRow)
 {
     // The loop enters one row per frame that reads a time at or past the
     // row's start, so the clock waits at the start time until it is there.
     if (!running_) {
-        if (g_loop.row < targetRow_) {
+        if (playedRow < targetRow_) {
             last_ = start_;
             return last_;
         }
@@ -30,6 +27,18 @@ int32_t FrameClock::Read()
     last_ = start_ + static_cast<int32_t>(frame_ * 1000 / fps_);
     ++frame_;
     return last_;
+}
+
+void PlayOnFrameClock(Show& show, FrameClock& clock, const std::function<bool(const FrameResult&)>& afterFrame)
+{
+    int row = show.loop.row;
+    for (;;) {
+        const int32_t t = clock.Read(row);
+        const FrameResult frame = RunFrame(show, t, static_cast<uint32_t>(t));
+        if (!afterFrame(frame) || frame.done)
+            return;
+        row = frame.row;
+    }
 }
 
 } // namespace shell

@@ -3,21 +3,33 @@
 // startMs + n * 1000 / fps milliseconds.
 //
 // Start-up of such a run: the clock holds still at the start time until the
-// main loop has walked its rows up to the row playing then (one row per
-// frame), so a run from the middle of the show enters its section at the
-// same moment a full run would.
+// loop has walked its rows up to the row playing then (one row per frame),
+// so a run from the middle of the show enters its section at the same
+// moment a full run would.
+//
+// PlayOnFrameClock is the loop both windowless runs share. Their moving text
+// follows the frame's show time too, so a frame's picture depends only on
+// its time, not on how fast the frames were made.
 #pragma once
 
+#include "shell/MainLoop.h"
+
 #include <cstdint>
+#include <functional>
 
 namespace shell {
 
+struct Schedule;
+struct Show;
+
 class FrameClock {
 public:
-    void Start(int32_t fromMs, int fps);
+    // A run from the start of the section holding `fromMs`, at `fps` frames
+    // per second.
+    FrameClock(const Schedule& schedule, int32_t fromMs, int fps);
 
-    // The time of the current frame; called once per frame by the loop.
-    int32_t Read();
+    // The time of the next frame, given the row the loop played last.
+    int32_t Read(int playedRow);
 
     // Whether the loop has reached the section the run starts in.
     bool Running() const { return running_; }
@@ -40,5 +52,10 @@ private:
     int32_t last_ = 0;
     bool running_ = false;
 };
+
+// Plays frames at the clock's times, each after the show's current row,
+// until the show is done or `afterFrame` (called after every frame is
+// presented) returns false.
+void PlayOnFrameClock(Show& show, FrameClock& clock, const std::function<bool(const FrameResult&)>& afterFrame);
 
 } // namespace shell

@@ -1,42 +1,21 @@
 #include "shell/MainLoop.h"
 
 #include "particles/ParticleState.h"
-#include "platform/os/MessageQueue.h"
-#include "scene/zcb/ZCBWorld.h"
-#include "shell/Globals.h"
-#include "shell/Music.h"
+#include "scene/World.h"
 #include "shell/Schedule.h"
+#include "shell/Show.h"
 
 namespace shell {
 
-LoopState g_loop;
-
-namespace {
-
-ShowClock g_clock = nullptr;
-FrameHook g_frameHook = nullptr;
-
-} // namespace
-
-void SetShowClock(ShowClock clock)
+void ResetLoop(Show& show)
 {
-    g_clock = clock;
+    show.loop = LoopState();
+    show.loop.world = show.content.WorldOfSlot(show.schedule.rows[0].slot);
 }
 
-void SetFrameHook(FrameHook hook)
+void NudgeSectionTime(LoopState& loop)
 {
-    g_frameHook = hook;
-}
-
-void ResetLoop()
-{
-    g_loop = LoopState();
-    g_loop.world = g_sceneTable[g_schedule[0].slot].world;
-}
-
-void NudgeSectionTime()
-{
-    g_loop.smoothedSectionTime += 1.0f;
+    loop.smoothedSectionTime += 1.0f;
 }
 
 float SmoothSectionTime(float smoothed, int64_t elapsed)
@@ -51,56 +30,50 @@ float SectionFrame(int slot, float smoothed, int32_t duration, uint32_t endFrame
     return static_cast<float>(smoothed / static_cast<double>(duration) * static_cast<double>(endFrame));
 }
 
-void RunFrame()
+FrameResult RunFrame(Show& show, int32_t time, uint32_t textTick)
 {
-    const int64_t t = g_clock ? g_clock() : ShowTime();
+    LoopState& loop = show.loop;
+    const Schedule& schedule = show.schedule;
+    const int64_t t = time;
 
     // Enter at most one row per frame, so a jump over several start times
     // walks through them one frame each.
-    if (g_loop.row < kLastRow && t >= g_schedule[g_loop.row + 1].start) {
-        ++g_loop.row;
-        g_loop.world = g_sceneTable[g_schedule[g_loop.row].slot].world;
-        g_loop.sectionStart = t;
-        g_loop.smoothedSectionTime = 0.0f;
-        if (g_loop.row >= kLastRow)
-            g_quit = 1;
+    const int lastRow = schedule.LastRow();
+    bool done = false;
+    if (loop.row < lastRow && t >= schedule.rows[loop.row + 1].start) {
+        ++loop.row;
+        loop.world = show.content.WorldOfSlot(schedule.rows[loop.row].slot);
+        loop.sectionStart = t;
+        loop.smoothedSectionTime = 0.0f;
+        done = loop.row >= lastRow;
     }
 
-    g_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    if (SUCCEEDED(g_device->BeginScene())) {
-        g_loop.currentTime = t;
-        const ScheduleEntry& row = g_schedule[g_loop.row];
+    IDirect3DDevice8* device = show.display.device;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    if (SUCCEEDED(device->BeginScene())) {
+        loop.currentTime = t;
+        const ScheduleEntry& row = schedule.rows[loop.row];
         // The last row has no successor; it never plays a world or an overlay.
-        const int32_t duration = g_loop.row < kLastRow ? g_schedule[g_loop.row + 1].start - row.start : 0;
-        if (g_loop.world) {
-            g_loop.smoothedSectionTime = SmoothSectionTime(g_loop.smoothedSectionTime, t - g_loop.sectionStart);
-            g_loop.world->Render(SectionFrame(row.slot, g_loop.smoothedSectionTime, duration, g_loop.world->endFrame,
-                                              g_loop.world->frameRate));
+        const int32_t duration = schedule.Duration(loop.row);
+        if (loop.world) {
+            loop.smoothedSectionTime = SmoothSectionTime(loop.smoothedSectionTime, t - loop.sectionStart);
+            loop.world->Render(SectionFrame(row.slot, loop.smoothedSectionTime, duration, loop.world->endFrame,
+                                            loop.world->frameRate));
         }
         if (row.overlay)
-            row.overlay(static_cast<int32_t>(t - row.start), duration, row.arg1, row.arg2, row.arg3, row.arg4);
+            row.overlay(show.content.overlays, textTick, static_cast<int32_t>(t - row.start), duration, row.arg1, row.arg2,
+                        row.arg3, row.arg4);
 
-        if (++g_loop.frameCounter == 20) {
-            g_loop.frameRate = static_cast<float>(20000.0 / static_cast<double>(g_loop.currentTime - g_loop.lastRateTime));
-            g_loop.frameCounter = 0;
-            g_loop.lastRateTime = g_loop.currentTime;
-            particles::pTimeStep(1.0f / g_loop.frameRate);
+        if (++loop.frameCounter == 20) {
+            loop.frameRate = static_cast<float>(20000.0 / static_cast<double>(loop.currentTime - loop.lastRateTime));
+            loop.frameCounter = 0;
+            loop.lastRateTime = loop.currentTime;
+            particles::pTimeStep(1.0f / loop.frameRate);
         }
-        g_device->EndScene();
+        device->EndScene();
     }
-    g_device->Present(nullptr, nullptr, nullptr, nullptr);
-    if (g_frameHook)
-        g_frameHook();
-
-    os::MSG message;
-    if (os::PeekMessage(message, os::PM_REMOVE))
-        os::DispatchMessage(message);
-}
-
-void RunShow()
-{
-    while (!g_quit)
-        RunFrame();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    return {loop.row, done};
 }
 
 } // namespace shell

@@ -1,56 +1,38 @@
-// The main loop: plays the schedule against the show clock.
+// The frame function: one frame of the schedule at a given show time.
 //
-// Each frame reads the clock, enters at most one new row, clears, renders the
-// row's world at a smoothed section time mapped to its animation frames,
-// calls the row's overlay, measures the frame rate every 20 frames (handing
-// its inverse to the particle time step), presents and dispatches one window
-// message. RunShow returns when g_quit is set: by the window procedure, or on
-// entering the last row, whose frame is drawn black.
-//
-// The clock is the music by default; capture and benchmark runs and tests
-// set their own with SetShowClock. A frame hook, when set, runs after each
-// Present (capture reads the frame there).
+// RunFrame enters at most one new row (the first whose start the time has
+// reached), clears, renders the row's world at a smoothed section time
+// mapped to its animation frames, calls the row's overlay, measures the
+// frame rate every 20 frames (handing its inverse to the particle time
+// step) and presents. Entering the last row draws one black frame and
+// reports the show done. It reads no clock and no globals of its own: the
+// driver (LivePlay.h, Capture.h, Benchmark.h) owns the loop and the clocks,
+// and gives each frame its show time and the millisecond tick the moving
+// text follows.
 #pragma once
 
 #include <cstdint>
 
-class TZCBWorld;
-
 namespace shell {
 
-struct LoopState {
-    int row = 0;
-    TZCBWorld* world = nullptr;
-    int64_t sectionStart = 0;
-    float smoothedSectionTime = 0.0f;
-    int64_t currentTime = 0;
-    uint64_t frameCounter = 0;
-    int64_t lastRateTime = 0;
-    float frameRate = 0.0f;
+struct LoopState;
+struct Show;
+
+struct FrameResult {
+    int row;    // the row the frame played
+    bool done;  // the frame entered the last row: the show is over
 };
 
-extern LoopState g_loop;
+// Resets the loop state before the first frame: row 0 and its world.
+void ResetLoop(Show& show);
 
-using ShowClock = int32_t (*)();
-using FrameHook = void (*)();
-
-// Sets the clock the loop reads (null restores the music clock) and the hook
-// run after each Present (null for none).
-void SetShowClock(ShowClock clock);
-void SetFrameHook(FrameHook hook);
-
-// Resets the loop state before the first frame.
-void ResetLoop();
-
-// Runs frames until g_quit is set; returns at once when it already is.
-void RunShow();
-
-// One frame of the loop.
-void RunFrame();
+// Plays one frame at show time `time` (milliseconds); the text permuters
+// follow `textTick`.
+FrameResult RunFrame(Show& show, int32_t time, uint32_t textTick);
 
 // The window procedure's nudge for keys other than Escape: adds 1.0 ms to the
 // smoothed section time.
-void NudgeSectionTime();
+void NudgeSectionTime(LoopState& loop);
 
 // The smoothing filter: the new smoothed section time for `elapsed` ms
 // since the section start.

@@ -5,16 +5,15 @@
 #include "platform/os/MessageBox.h"
 #include "platform/os/System.h"
 #include "platform/sound/FSound.h"
-#include "shell/Globals.h"
-
-#include <cstdlib>
 
 namespace shell {
 
 namespace {
 
-FSOUND_STREAM* g_stream = nullptr;
-int32_t g_tickBase = -1;   // tick count when playback started; -1 while not playing
+// The archive the music is read from. The sound layer's file callbacks
+// carry no context of their own, so they find it here; it is set before the
+// stream opens and read-only while it plays.
+const CFLArchive* g_musicArchive = nullptr;
 
 const char* const kErrorTexts[] = {
     "No errors",
@@ -43,7 +42,7 @@ const char* const kErrorTexts[] = {
 // and the archive's read-only index.
 FSOUND_FILE_HANDLE OpenCallback(const char* name)
 {
-    return reinterpret_cast<FSOUND_FILE_HANDLE>(MemoryFileOpen(*g_archive, name));
+    return reinterpret_cast<FSOUND_FILE_HANDLE>(g_musicArchive ? MemoryFileOpen(*g_musicArchive, name) : nullptr);
 }
 
 void CloseCallback(FSOUND_FILE_HANDLE handle)
@@ -68,12 +67,6 @@ int TellCallback(FSOUND_FILE_HANDLE handle)
     return MemoryFileTell(reinterpret_cast<MemoryFile*>(handle));
 }
 
-[[noreturn]] void SoundFailure(const char* caption)
-{
-    os::MessageBox(SoundErrorText(FSOUND_GetError()), caption, os::MB_ICONERROR);
-    std::exit(1);
-}
-
 } // namespace
 
 const char* SoundErrorText(int code)
@@ -82,44 +75,49 @@ const char* SoundErrorText(int code)
     return code >= 0 && code < count ? kErrorTexts[code] : "Unknown error";
 }
 
-void InitMusic(bool silent)
+std::optional<Failure> InitMusic(Music& music, const CFLArchive& archive, bool silent)
 {
     if (FSOUND_GetVersion() != 3.5f)
         os::MessageBox("You are using wrong version of FMOD.DLL!", "FMOD Warning!", os::MB_OK);
     if (silent)
         FSOUND_SetOutput(FSOUND_OUTPUT_SILENT);
     if (!FSOUND_Init(44100, 32, 0))
-        SoundFailure("FMOD Error!");
+        return SoundFailure("FMOD Error!", SoundErrorText(FSOUND_GetError()));
+    music.initialised = true;
+    g_musicArchive = &archive;
     FSOUND_File_SetCallbacks(OpenCallback, CloseCallback, ReadCallback, SeekCallback, TellCallback);
-    g_stream = FSOUND_Stream_OpenFile(kMusicEntry, FSOUND_LOOP_OFF | FSOUND_8BITS | FSOUND_MONO, 0);
-    if (!g_stream)
-        SoundFailure("FMOD Load Error!");
+    music.stream = FSOUND_Stream_OpenFile(kMusicEntry, FSOUND_LOOP_OFF | FSOUND_8BITS | FSOUND_MONO, 0);
+    if (!music.stream)
+        return SoundFailure("FMOD Load Error!", SoundErrorText(FSOUND_GetError()));
+    return std::nullopt;
 }
 
-void StartMusic()
+std::optional<Failure> StartMusic(Music& music)
 {
-    if (FSOUND_Stream_Play(FSOUND_FREE, g_stream) == -1) {
-        os::MessageBox(SoundErrorText(FSOUND_GetError()), "FMOD Playing Error!", os::MB_ICONERROR);
-        FSOUND_Close();
-        std::exit(1);
-    }
-    g_tickBase = static_cast<int32_t>(os::GetTickCount());
+    if (FSOUND_Stream_Play(FSOUND_FREE, music.stream) == -1)
+        return SoundFailure("FMOD Playing Error!", SoundErrorText(FSOUND_GetError()));
+    music.tickBase = static_cast<int32_t>(os::GetTickCount());
+    return std::nullopt;
 }
 
-int32_t ShowTime()
+int32_t ShowTime(const Music& music)
 {
-    if (g_tickBase == -1)
+    if (music.tickBase == -1)
         return 0;
-    return FSOUND_Stream_GetTime(g_stream);
+    return FSOUND_Stream_GetTime(music.stream);
 }
 
-void CloseMusic()
+void CloseMusic(Music& music)
 {
-    g_tickBase = -1;
-    if (g_stream)
-        FSOUND_Stream_Close(g_stream);
-    g_stream = nullptr;
+    music.tickBase = -1;
+    if (!music.initialised)
+        return;
+    if (music.stream)
+        FSOUND_Stream_Close(music.stream);
+    music.stream = nullptr;
     FSOUND_Close();
+    music.initialised = false;
+    g_musicArchive = nullptr;
 }
 
 } // namespace shell

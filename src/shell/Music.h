@@ -1,30 +1,44 @@
-// The music stream and the show clock.
+// The music stream and the show clock of live play.
 //
-// InitMusic opens "data/lumotrackXP.mp3" from the archive through the sound
-// layer's file callbacks; StartMusic plays it; from then on ShowTime is the
-// stream's play position in milliseconds, the clock of the whole show.
-// Failures show a box with the sound layer's error text and end the process
-// with exit code 1. Main thread only.
+// InitMusic opens "data/lumotrackXP.mp3" from the show's archive through the
+// sound layer's file callbacks; StartMusic plays it; from then on ShowTime
+// is the stream's play position in milliseconds, the clock of the whole
+// show. Failures come back as values with the sound layer's error text.
+// Main thread only; the archive must outlive the stream.
 #pragma once
 
+#include "shell/Failure.h"
+
 #include <cstdint>
+#include <optional>
+
+class CFLArchive;
+struct FSOUND_STREAM;
 
 namespace shell {
 
 constexpr const char* kMusicEntry = "data/lumotrackXP.mp3";
 
-// Initialises the sound layer and opens the stream; returns only on success.
-// `silent` plays to a silent output that still runs the clock.
-void InitMusic(bool silent);
+struct Music {
+    bool initialised = false;        // the sound layer is up; CloseMusic closes it
+    FSOUND_STREAM* stream = nullptr;
+    int32_t tickBase = -1;           // tick count when playback started; -1 while not playing
+};
 
-// Starts playback and the clock; returns only on success.
-void StartMusic();
+// Initialises the sound layer and opens the stream. A sound layer of another
+// version shows a warning and goes on. `silent` plays to a silent output
+// that still runs the clock.
+std::optional<Failure> InitMusic(Music& music, const CFLArchive& archive, bool silent);
+
+// Starts playback and the clock.
+std::optional<Failure> StartMusic(Music& music);
 
 // Milliseconds of music played; 0 before StartMusic and after CloseMusic.
-int32_t ShowTime();
+int32_t ShowTime(const Music& music);
 
-// Stops the clock, closes the stream and the sound layer.
-void CloseMusic();
+// Stops the clock, closes the stream and the sound layer; nothing when the
+// layer was never initialised.
+void CloseMusic(Music& music);
 
 // The user's text for a sound layer error code; "Unknown error" for codes
 // outside the table, negative ones included.

@@ -2,38 +2,42 @@
 //
 // Each schedule row names a scene slot (a loaded world, or none for slot 0),
 // the show time in milliseconds at which it starts, and an overlay effect
-// with four arguments. Row 13 only marks the end of the show.
+// with four arguments. The last row only marks the end of the show.
+//
+// kShowSchedule is the show's own; a Schedule is a view, so tests can run
+// the loop over tables of their own.
 #pragma once
 
-#include <cstdint>
+#include "overlay/OverlayEffects.h"
 
-class TZCBWorld;
+#include <cstdint>
+#include <span>
 
 namespace shell {
 
-// An overlay effect: (time since the row's start, the row's duration, and the
-// row's four arguments), all in milliseconds or 0xRRGGBB colours.
-using OverlayCallback = void (*)(int32_t time, int32_t duration, int32_t arg1, int32_t arg2, int32_t arg3,
-                                 int32_t arg4);
-
 struct SceneSlot {
-    TZCBWorld* world;      // filled at start-up; null for slot 0
-    const char* fileName;  // archive entry of the scene file; null for slot 0
+    const char* fileName;  // archive entry of the scene file; null: the slot shows no world
 };
 
 struct ScheduleEntry {
     int32_t slot;
     int32_t start;         // ms of show time
-    OverlayCallback overlay;
+    overlay::OverlayCallback overlay;  // or null
     int32_t arg1, arg2, arg3, arg4;
 };
 
-constexpr int kSceneSlots = 8;
-constexpr int kScheduleRows = 14;
-constexpr int kLastRow = 13;         // entering it ends the show
+struct Schedule {
+    std::span<const SceneSlot> slots;
+    std::span<const ScheduleEntry> rows;  // entering the last one ends the show
+
+    int LastRow() const { return static_cast<int>(rows.size()) - 1; }
+    // The row's nominal length: the next row's start less its own (0 for
+    // the last row).
+    int32_t Duration(int row) const { return row < LastRow() ? rows[row + 1].start - rows[row].start : 0; }
+};
+
 constexpr int kCityScreenSlot = 3;   // plays at its own frame rate
 
-extern SceneSlot g_sceneTable[kSceneSlots];
-extern ScheduleEntry g_schedule[kScheduleRows];
+extern const Schedule kShowSchedule;
 
 } // namespace shell

@@ -1,22 +1,14 @@
 #include "shell/Startup.h"
 
-#include "archive/CFLArchive.h"
-#include "overlay/LoadTexture.h"
-#include "overlay/OverlayContent.h"
 #include "particles/ParticleState.h"
-#include "platform/os/MessageBox.h"
 #include "platform/os/System.h"
-#include "scene/zcb/ZCBWorld.h"
 #include "shell/Benchmark.h"
 #include "shell/Capture.h"
-#include "shell/Display.h"
-#include "shell/Globals.h"
+#include "shell/LivePlay.h"
 #include "shell/MainLoop.h"
-#include "shell/Music.h"
-#include "shell/Schedule.h"
+#include "shell/Show.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace shell {
@@ -26,173 +18,79 @@ namespace {
 constexpr const char* kSideArchive = "kvarno.dat";
 constexpr const char* kVersion = "haloparvi 0.1.0";
 
-// Capture and benchmark runs render without a window, a question or sound.
-bool Windowless()
+bool Windowless(const ShowOptions& options)
 {
-    return !g_options.capture.empty() || g_options.benchmark;
+    return !options.capture.empty() || options.benchmark;
 }
 
-void OpenArchive()
+bool OpenArchive(CFLArchive& archive, const std::string& dataFile)
 {
-    static CFLArchive archive;
-    g_archive = &archive;
-    bool opened = false;
-    if (!g_options.dataFile.empty()) {
-        opened = archive.Open(g_options.dataFile.c_str());
+    if (!dataFile.empty())
+        return archive.Open(dataFile.c_str());
+    char path[1024];
+    return (os::GetModuleFileName(path, sizeof path) != 0 && archive.Open(path)) || archive.Open(kSideArchive);
+}
+
+} // namespace
+
+std::optional<Failure> StartShow(Show& show, const ShowOptions& options)
+{
+    if (!OpenArchive(show.archive, options.dataFile))
+        return ArchiveNotFound();
+    std::optional<Failure> failure;
+    if (Windowless(options)) {
+        failure = CreateShowDevice(show.display, static_cast<unsigned>(options.width),
+                                   static_cast<unsigned>(options.height));
     } else {
-        char path[1024];
-        opened = os::GetModuleFileName(path, sizeof path) != 0 && archive.Open(path);
-        if (!opened)
-            opened = archive.Open(kSideArchive);
+        failure = InitMusic(show.music, show.archive, options.noSound);
+        if (!failure)
+            failure = AskDisplayMode(show.display, options.display);
+        if (!failure)
+            failure = CreateShowWindow(show.display, ShowWindowProcedure, &show);
+        if (!failure)
+            failure = CreateShowDevice(show.display, 640, 480);
     }
-    if (!opened) {
-        os::MessageBox("Data File Not Found!", kTitle, os::MB_OK);
-        std::exit(1);
-    }
-}
-
-} // namespace
-
-[[noreturn]] void FatalError(const char* message)
-{
-    ReleaseDevice();
-    if (!Windowless())
-        DestroyShowWindow();
-    os::OutputDebugString(message);
-    os::OutputDebugString("\n");
-    os::MessageBox(message, kTitle, os::MB_OK);
-    std::exit(5);
-}
-
-namespace {
-
-// The overlay pictures in load order, with the descriptions kept for the
-// logo and the emblem.
-struct TextureLoad {
-    const char* name;
-    IDirect3DTexture8* overlay::OverlayContent::*texture;
-    D3DSURFACE_DESC overlay::OverlayContent::*description;
-};
-
-const TextureLoad kTextureLoads[] = {
-    {"data/white.tga", &overlay::OverlayContent::white, nullptr},
-    {"data/kvarno-logo.jpg", &overlay::OverlayContent::logo, &overlay::OverlayContent::logoDescription},
-    {"data/kvarno-tessu.jpg", &overlay::OverlayContent::tessu, nullptr},
-    {"data/logokloentti1.tga", &overlay::OverlayContent::logoSprite1, nullptr},
-    {"data/logokloentti2.tga", &overlay::OverlayContent::logoSprite2, nullptr},
-    {"data/tahtain.tga", &overlay::OverlayContent::emblem, &overlay::OverlayContent::emblemDescription},
-};
-const char* const kPictureNames[] = {"data/kasi0.jpg", "data/kasi1.jpg", "data/gsod.jpg"};
-
-} // namespace
-
-void LoadContent()
-{
-    for (SceneSlot& slot : g_sceneTable) {
-        if (!slot.fileName)
-            continue;
-        slot.world = new TZCBWorld(g_device);
-        if (!slot.world->Load(slot.fileName, g_archive)) {
-            std::fprintf(stderr, "haloparvi: %s: %s\n", slot.fileName, slot.world->Error().c_str());
-            os::MessageBox(slot.fileName, "Error Loading File!", os::MB_OK);
-            ReleaseContent();
-            ReleaseDevice();
-            if (!Windowless())
-                DestroyShowWindow();
-            std::exit(20);
-        }
-    }
-
-    overlay::OverlayContent& content = overlay::g_overlayContent;
-    content.device = g_device;
-    for (const TextureLoad& load : kTextureLoads)
-        content.*load.texture = overlay::LoadTexture(g_device, *g_archive, load.name,
-                                                     load.description ? &(content.*load.description) : nullptr);
-    for (int i = 0; i < 3; ++i)
-        content.pictures[i] = overlay::LoadTexture(g_device, *g_archive, kPictureNames[i], nullptr);
-    content.greetFont.Build(g_device, *g_archive, "data/font1.tga");
-    content.creditsFont.Build(g_device, *g_archive, "data/font2.tga");
-    content.greetFont.SetPermuter(&content.greetPermuter);
-    content.creditsFont.SetPermuter(&content.creditsPermuter);
-}
-
-void ReleaseContent()
-{
-    for (SceneSlot& slot : g_sceneTable) {
-        delete slot.world;
-        slot.world = nullptr;
-    }
-
-    overlay::OverlayContent& content = overlay::g_overlayContent;
-    for (const TextureLoad& load : kTextureLoads) {
-        if (content.*load.texture)
-            (content.*load.texture)->Release();
-        content.*load.texture = nullptr;
-    }
-    for (IDirect3DTexture8*& picture : content.pictures) {
-        if (picture)
-            picture->Release();
-        picture = nullptr;
-    }
-    content.greetFont.Destroy();
-    content.creditsFont.Destroy();
-    if (content.sprite)
-        content.sprite->Release();
-    content.sprite = nullptr;
-    content.device = nullptr;
+    if (!failure)
+        failure = LoadContent(show.content, show.display.device, show.archive, show.schedule);
+    if (failure)
+        return failure;
+    ResetLoop(show);
+    particles::pTimeStep(0.02f);
+    return std::nullopt;
 }
 
 int ShowMain(int argc, char** argv)
 {
+    const BenchmarkStart entered = BenchmarkStart::Now();
+    ShowOptions options;
     std::string error;
-    if (!ParseCommandLine(argc, argv, g_options, error)) {
+    if (!ParseCommandLine(argc, argv, options, error)) {
         std::fprintf(stderr, "haloparvi: %s\n", error.c_str());
         return 2;
     }
-    if (g_options.help) {
+    if (options.help) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (g_options.version) {
+    if (options.version) {
         std::puts(kVersion);
         return 0;
     }
-    if (g_options.benchmark)
-        StartBenchmarkClock();
 
-    OpenArchive();
-    if (!Windowless()) {
-        InitMusic(g_options.noSound);
-        AskDisplayMode();
-        CreateShowWindow();
-        CreateShowDevice(640, 480);
-    } else {
-        CreateShowDevice(static_cast<unsigned>(g_options.width), static_cast<unsigned>(g_options.height));
+    Show show(kShowSchedule);
+    std::optional<Failure> failure = StartShow(show, options);
+    if (!failure) {
+        if (!options.capture.empty())
+            failure = RunCapture(show, options);
+        else if (options.benchmark)
+            RunBenchmark(show, options, entered);
+        else
+            failure = PlayLive(show);
     }
-
-    LoadContent();
-
-    ResetLoop();
-    particles::pTimeStep(0.02f);
-
-    int status = 0;
-    if (!g_options.capture.empty()) {
-        status = RunCapture();
-    } else if (g_options.benchmark) {
-        RunBenchmark();
-    } else {
-        StartMusic();
-        g_loop.smoothedSectionTime = 0.0f;
-        RunShow();
-    }
-
-    ReleaseContent();
-    if (!Windowless())
-        CloseMusic();
-    ReleaseDevice();
-    if (!Windowless())
-        DestroyShowWindow();
-    return status;
+    if (failure)
+        return Fail(show, *failure);
+    ReleaseShow(show);
+    return 0;
 }
 
 } // namespace shell

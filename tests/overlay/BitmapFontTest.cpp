@@ -324,7 +324,11 @@ TEST_F(FontTest, SkippedCharactersAndNewLines)
 // Moves every glyph 10 pixels right and 5 down and doubles its size.
 class ShiftPermuter : public overlay::Fontstorm_permuter {
 public:
-    void Update() override { ++updates; }
+    void Update(uint32_t now) override
+    {
+        ++updates;
+        lastNow = now;
+    }
     void Permute(int index, int character, float& x, float& y, float& size) override
     {
         seen.push_back({index, character});
@@ -333,6 +337,7 @@ public:
         size *= 2;
     }
     int updates = 0;
+    uint32_t lastNow = 0;
     std::vector<std::pair<int, int>> seen;
 };
 
@@ -342,8 +347,9 @@ TEST_F(FontTest, PermuterMovesGlyphsButNotThePen)
     font.Build(device, strip);
     ShiftPermuter shift;
     font.SetPermuter(&shift);
-    font.DrawString(100, 200, 48, "A B");
+    font.DrawString(100, 200, 48, "A B", 4321);
     EXPECT_EQ(shift.updates, 1);
+    EXPECT_EQ(shift.lastNow, 4321u);  // the clock the caller gives
     EXPECT_EQ(shift.seen, (std::vector<std::pair<int, int>>{{0, 'A'}, {2, 'B'}}));
 
     const auto draws = FontDraws();

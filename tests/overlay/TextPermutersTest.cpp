@@ -61,51 +61,33 @@ TEST(TextPermuters, CharacterDoesNotChangeTheMotion)
     EXPECT_NE(x1, 0.0f);
 }
 
-uint32_t g_ticks = 0;
-uint32_t FakeTicks() { return g_ticks; }
-
-TEST(TextPermuters, UpdateFiltersMillisecondsSinceTheClassStarted)
+TEST(TextPermuters, UpdateFiltersMillisecondsSinceItsFirstUpdate)
 {
-    const Fontstorm_permuter::TickSource saved = Fontstorm_permuter::tickSource;
-    Fontstorm_permuter::tickSource = &FakeTicks;
-    GreetPermuter::startTick = 0;
-    CreditsPermuter::startTick = 0;
-
     GreetPermuter greet;
     greet.value = 12345;  // the first update starts from rest
-    g_ticks = 5000;
-    greet.Update();
-    EXPECT_EQ(GreetPermuter::startTick, 5000u);
+    greet.Update(5000);
+    EXPECT_EQ(greet.startTick, 5000u);
     EXPECT_EQ(greet.value, 0u);
 
-    g_ticks = 5800;
-    greet.Update();
+    greet.Update(5800);
     EXPECT_EQ(greet.value, 100u);  // (800 + 0) / 8
-    greet.Update();
+    greet.Update(5800);
     EXPECT_EQ(greet.value, 187u);  // (800 + 700) / 8, truncated
 
-    // A second object shares the class's start tick but filters its own
-    // value; the other class has its own clock.
-    GreetPermuter other;
-    other.Update();
-    EXPECT_EQ(other.value, 100u);
-    EXPECT_EQ(CreditsPermuter::startTick, 0u);
+    // Each permuter keeps its own start: one started later moves the same
+    // way from its own first update.
     CreditsPermuter credits;
-    g_ticks = 9000;
-    credits.Update();
-    EXPECT_EQ(CreditsPermuter::startTick, 9000u);
-    EXPECT_EQ(GreetPermuter::startTick, 5000u);
+    credits.Update(9000);
+    credits.Update(9800);
+    EXPECT_EQ(credits.startTick, 9000u);
+    EXPECT_EQ(credits.value, 100u);
+    EXPECT_EQ(greet.startTick, 5000u);
 
     // The sum wraps like the 32-bit tick counter it comes from.
-    GreetPermuter::startTick = 0xFFFFFF00u;
+    greet.startTick = 0xFFFFFF00u;
     greet.value = 0;
-    g_ticks = 0x100;  // 512 ms after the start, across the wrap
-    greet.Update();
+    greet.Update(0x100);  // 512 ms after the start, across the wrap
     EXPECT_EQ(greet.value, 64u);
-
-    Fontstorm_permuter::tickSource = saved;
-    GreetPermuter::startTick = 0;
-    CreditsPermuter::startTick = 0;
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST(ParticleSystemBuilder, BuildsTheDeclaredSystem)
 {
     StandInCompilerScope compiler({{"public shader", Assemble(kShader)}});
     IDirect3DDevice8* device = CreateRecordingDevice();
-    TNullObject helper(device);
+    scene::TNullObject helper(device);
     const std::string script = "public shader(x, y, z, t)\r\n{\r\n}\r\n";
     std::string reason;
     auto system = BuildParticleSystem(device, &helper, Text("500", script), reason);

@@ -94,7 +94,7 @@ std::string RSf(D3DRENDERSTATETYPE state, float value)
 TEST(ParticleSystem, EmitsAtTheNodesWorldPosition)
 {
     std::unique_ptr<IDirect3DDevice8, DeviceRelease> device(CreateRecordingDevice());
-    TNullObject parent(device.get()), node(device.get());
+    scene::TNullObject parent(device.get()), node(device.get());
     D3DXMatrixTranslation(&parent.localMatrix, 0.5f, 0.0f, 0.25f);
     D3DXMatrixTranslation(&node.localMatrix, 1.0f, -2.0f, 0.0f);
     node.parent = &parent;
@@ -125,7 +125,7 @@ TEST(ParticleSystem, TwoSystemsNeverSeeEachOthersParticles)
 {
     std::unique_ptr<IDirect3DDevice8, DeviceRelease> device(CreateRecordingDevice());
     auto& recorder = *static_cast<d3d::RecordingDevice*>(device.get());
-    TNullObject nodeA(device.get()), nodeB(device.get());
+    scene::TNullObject nodeA(device.get()), nodeB(device.get());
     D3DXMatrixTranslation(&nodeA.localMatrix, 1, 0, 0);
     D3DXMatrixTranslation(&nodeB.localMatrix, 0, 0, -1);
     auto a = MakeSystem(device.get(), 10, ShaderFrom(kEmitAtEmitter));
@@ -249,7 +249,7 @@ TEST(ParticleSystem, DrawSetsExactlyTheseStatesInThisOrder)
     EXPECT_EQ(draw.state.renderStates[D3DRS_POINTSPRITEENABLE], TRUE);
 
     // A material's states come after the point states and before the draw.
-    TMaterial material(&device);
+    scene::TMaterial material(&device);
     material.opacity = 0.5f;
     system->material = &material;
     device.log.clear();

@@ -4,6 +4,7 @@
 #include "SceneFixtures.h"
 #include "scene/AnimationTrack.h"
 
+using namespace scene;
 using scenetest::KeyAt;
 
 namespace {

@@ -242,10 +242,11 @@ TEST(Material, OpacityMapOfAnotherSizeStopsTheLoad)
     s.materials = {m};
     auto device = MakeDevice();
     TZCBWorld world(device.get());
-    setenv("SDL_VIDEODRIVER", "dummy", 1);  // the message must not wait for a click
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(LoadScene(world, s));
-    std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_NE(printed.find("Opacity map has to have the same dimensions as the primary texmap!"), std::string::npos);
     EXPECT_NE(world.Error().find("same dimensions"), std::string::npos);
+    // The one load failure with a message of its own: the caller shows it
+    // before its report.
+    ASSERT_NE(world.Failure().noticeText, nullptr);
+    EXPECT_STREQ(world.Failure().noticeText, "Opacity map has to have the same dimensions as the primary texmap!");
+    EXPECT_STREQ(world.Failure().noticeCaption, "Error");
 }

@@ -13,6 +13,8 @@
 
 namespace scenetest {
 
+using namespace scene;
+
 struct DeviceDeleter {
     void operator()(IDirect3DDevice8* d) const { d->Release(); }
 };

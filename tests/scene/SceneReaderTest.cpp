@@ -7,6 +7,7 @@
 #include "SceneFixtures.h"
 #include "archive/CFLArchive.h"
 #include "archive/CFLArchiveWriter.h"
+#include "scene/zcb/LoadWorld.h"
 #include "scene/zcb/ZcbRecords.h"
 
 using namespace scenetest;
@@ -348,6 +349,25 @@ TEST(SceneReader, DamagedRecordsFailWithAReason)
     }
 }
 
+// Reading the file touches no device: pictures are made once the whole file
+// has been read, so a file damaged after its textures makes none.
+TEST(SceneReader, TexturesAreMadeOnlyAfterTheWholeFileIsRead)
+{
+    auto device = MakeDevice();
+    zcb::SceneDesc damaged = RichScene();
+    damaged.controllers[0].nodeId = 999;
+    TZCBWorld broken(device.get());
+    EXPECT_FALSE(LoadScene(broken, damaged));
+    EXPECT_EQ(Recorder(device).TexturesCreated(), 0u);
+    EXPECT_EQ(broken.textures.size(), 1u);
+    EXPECT_EQ(broken.textures[0]->texture, nullptr);
+
+    TZCBWorld world(device.get());
+    ASSERT_TRUE(LoadScene(world, RichScene())) << world.Error();
+    EXPECT_GT(Recorder(device).TexturesCreated(), 0u);
+    EXPECT_NE(world.textures[0]->texture, nullptr);
+}
+
 TEST(SceneReader, HeaderAndChunkChecks)
 {
     auto load = [](std::vector<uint8_t> bytes) {
@@ -458,8 +478,8 @@ TEST(SceneReader, BaseDirectoryOfTheSceneName)
     EXPECT_EQ(TZCBWorld::BaseDirectoryOf("fyssa.zcb"), "");
     EXPECT_EQ(TZCBWorld::BaseDirectoryOf("a/b\\c.zcb"), "a/b\\");
     EXPECT_EQ(TZCBWorld::BaseDirectoryOf("a\\b/c.zcb"), "a\\b/");
-    EXPECT_EQ(zcb::BareTextureName("C:\\work\\maps\\maatuska.jpg"), "maatuska.jpg");
-    EXPECT_EQ(zcb::BareTextureName("maps/wood.tga"), "maps/wood.tga");  // a slash does not separate
+    EXPECT_EQ(BareTextureName("C:\\work\\maps\\maatuska.jpg"), "maatuska.jpg");
+    EXPECT_EQ(BareTextureName("maps/wood.tga"), "maps/wood.tga");  // a slash does not separate
 }
 
 TEST(SceneReader, TexturesComeFromTheArchiveByFullThenBareName)
@@ -505,6 +525,18 @@ TEST(SceneReader, TexturesComeFromTheArchiveByFullThenBareName)
     TZCBWorld missing(device.get());
     EXPECT_FALSE(missing.Load("data/other.zcb", &archive));
     EXPECT_NE(missing.Error().find("data/other.zcb"), std::string::npos);
+
+    // LoadWorld, the entry the player uses, gives the same world, or null
+    // with the reason and no message of its own.
+    LoadError error;
+    std::unique_ptr<TWorld> loaded = LoadWorld(device.get(), "data/scene.zcb", {&archive}, error);
+    ASSERT_NE(loaded, nullptr) << error.reason;
+    ASSERT_EQ(loaded->textures.size(), 2u);
+    EXPECT_EQ(loaded->textures[1]->width, 4u);
+    EXPECT_TRUE(error.reason.empty());
+    EXPECT_EQ(LoadWorld(device.get(), "data/other.zcb", {&archive}, error), nullptr);
+    EXPECT_NE(error.reason.find("data/other.zcb"), std::string::npos);
+    EXPECT_EQ(error.noticeText, nullptr);
 }
 
 TEST(SceneReader, ParticleSystemHelperText)

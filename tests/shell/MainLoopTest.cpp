@@ -1,12 +1,15 @@
+// The frame function and the loops that drive it, on a show built on the
+// recording device with a schedule of the test's own.
 #include "particles/ParticleState.h"
 #include "scene/SceneFixtures.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
-#include "shell/Display.h"
-#include "shell/Globals.h"
+#include "shell/FrameClock.h"
+#include "shell/LivePlay.h"
 #include "shell/MainLoop.h"
 #include "shell/Schedule.h"
+#include "shell/Show.h"
 
 #include <gtest/gtest.h>
 
@@ -18,66 +21,62 @@ using namespace shell;
 
 namespace {
 
-// The loop's clock, set by each test frame by frame.
-int32_t g_testTime = 0;
-int32_t TestClock() { return g_testTime; }
-
-// The overlay calls the loop made, with their arguments.
+// The overlay calls a loop made, with what they were given.
 struct OverlayCall {
+    const overlay::OverlayContent* content;
+    uint32_t now;
     int32_t time, duration, arg1, arg2, arg3, arg4;
 };
 std::vector<OverlayCall> g_overlayCalls;
-void RecordOverlay(int32_t time, int32_t duration, int32_t a1, int32_t a2, int32_t a3, int32_t a4)
+void RecordOverlay(overlay::OverlayContent& content, uint32_t now, int32_t time, int32_t duration, int32_t a1,
+                   int32_t a2, int32_t a3, int32_t a4)
 {
-    g_overlayCalls.push_back({time, duration, a1, a2, a3, a4});
+    g_overlayCalls.push_back({&content, now, time, duration, a1, a2, a3, a4});
 }
+
+const SceneSlot kSlots[] = {{nullptr}, {"data/one.zcb"}, {nullptr}, {nullptr}};
+const ScheduleEntry kRows[] = {
+    {0, 0, nullptr, 0, 0, 0, 0},
+    {1, 12027, RecordOverlay, 2500, 0x000000, 200, 0xEEEEEE},
+    {3, 33459, nullptr, 0, 0, 0, 0},
+    {2, 36025, RecordOverlay, 7, 8, 9, 10},
+    {0, 154400, nullptr, 0, 0, 0, 0},  // the end
+};
+const Schedule kTestSchedule = {kSlots, kRows};
 
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_device = CreateRecordingDevice();
-        recording = static_cast<d3d::RecordingDevice*>(g_device);
-        saved = g_schedule[1];
-        g_schedule[1].overlay = RecordOverlay;
+        show.display.device = CreateRecordingDevice();  // the show releases it
+        recording = static_cast<d3d::RecordingDevice*>(show.display.device);
         g_overlayCalls.clear();
-        g_quit = 0;
-        ResetLoop();
-        SetShowClock(TestClock);
+        ResetLoop(show);
     }
-    void TearDown() override
-    {
-        g_schedule[1] = saved;
-        SetShowClock(nullptr);
-        g_device->Release();
-        g_device = nullptr;
-        g_quit = 0;
-    }
-    void FrameAt(int32_t t)
-    {
-        g_testTime = t;
-        RunFrame();
-    }
+    FrameResult FrameAt(int32_t t, uint32_t now = 0) { return RunFrame(show, t, now); }
 
+    Show show{kTestSchedule};
     d3d::RecordingDevice* recording = nullptr;
-    ScheduleEntry saved{};
 };
 
 } // namespace
 
 TEST_F(MainLoopTest, RowStartsWhenTheClockReachesIt)
 {
-    FrameAt(12026);
-    EXPECT_EQ(g_loop.row, 0);
+    EXPECT_EQ(FrameAt(12026).row, 0);
     EXPECT_TRUE(g_overlayCalls.empty());
 
-    FrameAt(12030);
-    EXPECT_EQ(g_loop.row, 1);
-    EXPECT_EQ(g_loop.sectionStart, 12030);
-    EXPECT_EQ(g_loop.smoothedSectionTime, 0.0f);
+    const FrameResult frame = FrameAt(12030, 777);
+    EXPECT_EQ(frame.row, 1);
+    EXPECT_FALSE(frame.done);
+    EXPECT_EQ(show.loop.sectionStart, 12030);
+    EXPECT_EQ(show.loop.smoothedSectionTime, 0.0f);
     // The overlay measures from the row's nominal start, not the moment it
-    // was entered, and gets the nominal duration.
+    // was entered, gets the nominal duration, the show's overlay content and
+    // the text clock the frame was given.
     ASSERT_EQ(g_overlayCalls.size(), 1u);
+    EXPECT_EQ(g_overlayCalls[0].content, &show.content.overlays);
+    EXPECT_EQ(g_overlayCalls[0].now, 777u);
     EXPECT_EQ(g_overlayCalls[0].time, 3);
     EXPECT_EQ(g_overlayCalls[0].duration, 33459 - 12027);
     EXPECT_EQ(g_overlayCalls[0].arg1, 2500);
@@ -89,49 +88,51 @@ TEST_F(MainLoopTest, RowStartsWhenTheClockReachesIt)
 
 TEST_F(MainLoopTest, AClockJumpEntersOneRowPerFrame)
 {
-    FrameAt(30000);
-    EXPECT_EQ(g_loop.row, 1);
-    FrameAt(40000);
-    EXPECT_EQ(g_loop.row, 2);
-    FrameAt(40000);
-    EXPECT_EQ(g_loop.row, 3);
-    EXPECT_EQ(g_loop.sectionStart, 40000);
-    FrameAt(40000);
-    EXPECT_EQ(g_loop.row, 3);
+    EXPECT_EQ(FrameAt(30000).row, 1);
+    EXPECT_EQ(FrameAt(40000).row, 2);
+    EXPECT_EQ(FrameAt(40000).row, 3);
+    EXPECT_EQ(show.loop.sectionStart, 40000);
+    EXPECT_EQ(FrameAt(40000).row, 3);
 }
 
-TEST_F(MainLoopTest, EnteringTheLastRowDrawsOneBlackFrameAndQuits)
+TEST_F(MainLoopTest, EnteringTheLastRowDrawsOneBlackFrameAndEndsTheShow)
 {
-    g_loop.row = 12;
-    FrameAt(154399);
-    EXPECT_FALSE(g_quit);
+    show.loop.row = 3;
+    EXPECT_FALSE(FrameAt(154399).done);
     recording->ClearRecords();
-    FrameAt(154400);
-    EXPECT_EQ(g_loop.row, kLastRow);
-    EXPECT_TRUE(g_quit);
+    g_overlayCalls.clear();
+    const FrameResult end = FrameAt(154400);
+    EXPECT_EQ(end.row, kTestSchedule.LastRow());
+    EXPECT_TRUE(end.done);
     EXPECT_EQ(recording->Clears().size(), 1u);
     EXPECT_TRUE(recording->Draws().empty());
+    EXPECT_TRUE(g_overlayCalls.empty());
 
-    // The loop returns at once when the flag is already set.
+    // Live play ends there, after the frame's message step.
+    show.loop.row = 3;
     const UINT presents = recording->Presents();
-    RunShow();
-    EXPECT_EQ(recording->Presents(), presents);
+    RunLive(show, [] { return 154400; });
+    EXPECT_EQ(recording->Presents(), presents + 1);
+    // It returns at once, drawing nothing, when the user already asked to quit.
+    show.quitRequested = true;
+    RunLive(show, [] { return 0; });
+    EXPECT_EQ(recording->Presents(), presents + 1);
 }
 
 TEST_F(MainLoopTest, FrameRateIsMeasuredEveryTwentyFrames)
 {
     for (int i = 1; i <= 20; ++i)
         FrameAt(i * 25);
-    EXPECT_FLOAT_EQ(g_loop.frameRate, 40.0f);
+    EXPECT_FLOAT_EQ(show.loop.frameRate, 40.0f);
     EXPECT_FLOAT_EQ(particles::pState().timeStep, 0.025f);
-    EXPECT_EQ(g_loop.lastRateTime, 500);
-    EXPECT_EQ(g_loop.frameCounter, 0u);
+    EXPECT_EQ(show.loop.lastRateTime, 500);
+    EXPECT_EQ(show.loop.frameCounter, 0u);
 
     // A clock that stands still for 20 frames gives an infinite rate and a
     // time step of 0.
     for (int i = 0; i < 20; ++i)
         FrameAt(500);
-    EXPECT_TRUE(std::isinf(g_loop.frameRate));
+    EXPECT_TRUE(std::isinf(show.loop.frameRate));
     EXPECT_EQ(particles::pState().timeStep, 0.0f);
 }
 
@@ -156,8 +157,8 @@ TEST(SectionTiming, CityScreenPlaysAtItsOwnRateOthersStretchOverTheSection)
     EXPECT_FLOAT_EQ(SectionFrame(5, 24000.0f, 24000, 720, 30), 720.0f);
 }
 
-// Escape in the first section: the window procedure sets the quit flag and
-// the loop returns after the frame that dispatched it.
+// Escape in the first section: the window procedure asks the show to quit
+// and live play returns after the frame that dispatched it.
 TEST_F(MainLoopTest, EscapeEndsTheShowAfterTheCurrentFrame)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -168,24 +169,24 @@ TEST_F(MainLoopTest, EscapeEndsTheShowAfterTheCurrentFrame)
     ASSERT_TRUE(os::RegisterClass(windowClass));
     os::HWND window = os::CreateWindow(kWindowClass, "Haloparvi", os::WS_SYSMENU, 0, 0, 640, 480);
     ASSERT_NE(window, nullptr);
+    os::SetWindowUserData(window, &show);
 
     // Another key only nudges the section time.
-    g_loop.smoothedSectionTime = 5.0f;
+    show.loop.smoothedSectionTime = 5.0f;
     ShowWindowProcedure(window, os::WM_KEYDOWN, os::VK_SPACE, 0);
-    EXPECT_FLOAT_EQ(g_loop.smoothedSectionTime, 6.0f);
-    EXPECT_FALSE(g_quit);
+    EXPECT_FLOAT_EQ(show.loop.smoothedSectionTime, 6.0f);
+    EXPECT_FALSE(show.quitRequested);
 
     ASSERT_TRUE(os::PostMessage(window, os::WM_KEYDOWN, os::VK_ESCAPE, 0));
-    g_testTime = 1000;
-    RunShow();
-    EXPECT_TRUE(g_quit);
+    RunLive(show, [] { return 1000; });
+    EXPECT_TRUE(show.quitRequested);
     EXPECT_EQ(recording->Presents(), 1u);
-    EXPECT_EQ(g_loop.row, 0);
+    EXPECT_EQ(show.loop.row, 0);
 
-    // Closing the window sets the flag too, without destroying the window.
-    g_quit = 0;
+    // Closing the window asks too, without destroying the window.
+    show.quitRequested = false;
     ShowWindowProcedure(window, os::WM_CLOSE, 0, 0);
-    EXPECT_TRUE(g_quit);
+    EXPECT_TRUE(show.quitRequested);
     EXPECT_NE(os::NativeWindow(window), nullptr);
 
     os::DestroyWindow(window);
@@ -205,21 +206,48 @@ TEST_F(MainLoopTest, AWorldRowRendersItsWorldEveryFrame)
     scene.meshes.push_back(scenetest::Quad(1, "Quad"));
     scene.materials.push_back(scenetest::Material(0, "Grey"));
     scene.cameras.push_back(scenetest::Camera(2));
-    TZCBWorld world(g_device);
-    ASSERT_TRUE(scenetest::LoadScene(world, scene)) << world.Error();
+    auto world = std::make_unique<scene::TZCBWorld>(show.display.device);
+    ASSERT_TRUE(scenetest::LoadScene(*world, scene)) << world->Error();
+    scene::TWorld* loaded = world.get();
+    show.content.worlds[1] = std::move(world);
 
-    TZCBWorld* saved = g_sceneTable[1].world;
-    g_sceneTable[1].world = &world;
     FrameAt(12027);
-    ASSERT_EQ(g_loop.world, &world);
-    EXPECT_EQ(g_loop.smoothedSectionTime, 0.0f);
+    ASSERT_EQ(show.loop.world, loaded);
+    EXPECT_EQ(show.loop.smoothedSectionTime, 0.0f);
     const size_t drawsAtEntry = recording->Draws().size();
     EXPECT_GT(drawsAtEntry, 0u);
 
     FrameAt(12027 + 1600);
     // One filter step: (1600 + 0 * 15) / 16 = 100 ms.
-    EXPECT_FLOAT_EQ(g_loop.smoothedSectionTime, 100.0f);
+    EXPECT_FLOAT_EQ(show.loop.smoothedSectionTime, 100.0f);
     EXPECT_GT(recording->Draws().size(), drawsAtEntry);
-    g_sceneTable[1].world = saved;
-    g_loop.world = nullptr;
+}
+
+// A windowless run from the middle of the show: the frame clock holds at its
+// section's start while the loop walks the rows up to it, then steps by the
+// frame rate; every overlay gets the frame's show time as its text clock.
+TEST_F(MainLoopTest, WindowlessRunsEnterTheirSectionAsAFullRunDoesAndMoveTextByFrameTime)
+{
+    FrameClock clock(kTestSchedule, 37000, 10);
+    EXPECT_EQ(clock.StartTime(), 36025);
+    std::vector<int32_t> times;
+    PlayOnFrameClock(show, clock, [&](const FrameResult& frame) {
+        times.push_back(clock.Last());
+        return frame.row < 3 || clock.Frames() < 3;
+    });
+    // Rows 1, 2 and 3 entered at 36025, one per frame; then 36025 again as
+    // the clock starts running, 36125, 36225.
+    EXPECT_EQ(times, (std::vector<int32_t>{36025, 36025, 36025, 36025, 36125, 36225}));
+    EXPECT_EQ(show.loop.sectionStart, 36025);
+    ASSERT_FALSE(g_overlayCalls.empty());
+    for (const OverlayCall& call : g_overlayCalls) {
+        const int32_t rowStart = call.arg1 == 7 ? 36025 : 12027;
+        EXPECT_EQ(call.now, uint32_t(rowStart + call.time));
+    }
+
+    // Played on to the end, the last row ends the run.
+    int frames = 0;
+    PlayOnFrameClock(show, clock, [&](const FrameResult&) { return ++frames < 1000000; });
+    EXPECT_EQ(show.loop.row, kTestSchedule.LastRow());
+    EXPECT_EQ(clock.Last(), 154425);  // the first frame at or past the end on the 100 ms grid
 }

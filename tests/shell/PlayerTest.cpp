@@ -31,15 +31,22 @@ std::string ReadFile(const fs::path& path)
 }
 
 // Runs a program in `dir` with no display and no sound device, and collects
-// its exit status and output.
-Result RunProgram(const std::vector<std::string>& args, const fs::path& dir)
+// its exit status and output. The headless video driver is named on purpose
+// unless `noVideoDriver` leaves SDL to find a display of its own.
+Result RunProgram(const std::vector<std::string>& args, const fs::path& dir, bool noVideoDriver = false)
 {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     pid_t child = fork();
     if (child == 0) {
         if (chdir(dir.c_str()) != 0)
             _exit(127);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (noVideoDriver) {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        } else {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         freopen(out.c_str(), "w", stdout);
         freopen(err.c_str(), "w", stderr);
@@ -126,6 +133,15 @@ TEST_F(PlayerTest, AnotherArchiveWithoutTheMusicFailsToLoadIt)
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("FMOD Load Error!"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("File not found"), std::string::npos) << result.err;
+}
+
+// Asked for a window where there is no display, the player does not play on
+// unseen: the window cannot be opened.
+TEST_F(PlayerTest, AWindowWithoutADisplayIsAWindowFailure)
+{
+    Result result = RunProgram({PLAYER, "--window", "--no-sound"}, dir, true);
+    EXPECT_EQ(result.status, 5) << result.err;
+    EXPECT_NE(result.err.find("Haloparvi: Error opening window"), std::string::npos) << result.err;
 }
 
 TEST_F(PlayerTest, ACopyWithoutTheAppendedArchiveUsesTheSideFile)

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "scene/zcb/ZCBWorld.h"
+#include "scene/World.h"
+
+using namespace scene;
 
 namespace {
 
@@ -149,7 +151,7 @@ const char* LightType(D3DLIGHTTYPE type)
 
 } // namespace
 
-std::string WorldJson(const TZCBWorld& world)
+std::string WorldJson(const TWorld& world)
 {
     Json j;
     j.Open('{');

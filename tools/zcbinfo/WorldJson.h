@@ -6,6 +6,8 @@
 
 #include <string>
 
-class TZCBWorld;
+namespace scene {
+class TWorld;
+}
 
-std::string WorldJson(const TZCBWorld& world);
+std::string WorldJson(const scene::TWorld& world);

@@ -1,13 +1,17 @@
 // zcbinfo [--archive FILE] SCENE: loads a scene file through the world
 // loader on the recording device and prints the loaded world as JSON.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "WorldJson.h"
 #include "archive/CFLArchive.h"
 #include "platform/d3d/D3D8.h"
-#include "scene/zcb/ZCBWorld.h"
+#include "scene/zcb/LoadWorld.h"
+
+using namespace scene;
 
 namespace {
 
@@ -40,18 +44,23 @@ int main(int argc, char** argv)
     if (archivePath) {
         std::string error;
         if (!archive.Open(archivePath, &error)) {
-            std::fprintf(stderr, "zcbinfo: %s: %s\n", archivePath, error.c_str());
+            std::fprintf(stderr, "zcbinfo: %s\n", error.c_str()); // the error names the archive
             return 1;
         }
     }
     IDirect3DDevice8* device = CreateRecordingDevice();
     int status = 0;
     {
-        TZCBWorld world(device);
-        if (world.Load(scene, archivePath ? &archive : nullptr)) {
-            std::fputs(WorldJson(world).c_str(), stdout);
+        LoadError error;
+        std::unique_ptr<TWorld> world = LoadWorld(device, scene, {archivePath ? &archive : nullptr}, error);
+        if (world) {
+            std::fputs(WorldJson(*world).c_str(), stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::fprintf(stderr, "zcbinfo: cannot write to standard output: %s\n", std::strerror(errno));
+                status = 1;
+            }
         } else {
-            std::fprintf(stderr, "zcbinfo: %s\n", world.Error().c_str());
+            std::fprintf(stderr, "zcbinfo: %s\n", error.reason.c_str());
             status = 1;
         }
     }

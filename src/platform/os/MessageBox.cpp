@@ -1,20 +1,16 @@
 #include "platform/os/MessageBox.h"
 
+#include "platform/os/VideoDriver.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace os {
 
 namespace {
-
-bool IsHeadlessDriver(const char* name)
-{
-    return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0);
-}
 
 bool IsSet(const char* variable)
 {
@@ -63,8 +59,8 @@ Uint32 IconFlags(UINT style)
 bool HasDisplay()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
-        return !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
-    if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")))
+        return !IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
+    if (IsHeadlessVideoDriver(std::getenv("SDL_VIDEODRIVER")))
         return false;
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }

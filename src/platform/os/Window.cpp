@@ -1,6 +1,7 @@
 #include "platform/os/Window.h"
 
 #include "platform/os/System.h"
+#include "platform/os/VideoDriver.h"
 
 #include <SDL2/SDL.h>
 
@@ -15,6 +16,7 @@ struct Window {
     SDL_Window* sdl = nullptr;
     std::string className;
     WNDPROC procedure = nullptr;
+    void* userData = nullptr;
 };
 
 namespace {
@@ -83,6 +85,13 @@ HWND CreateWindow(const char* className, const char* title, DWORD style,
         ReportSdlError("Cannot start the video subsystem");
         return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsHeadlessVideoDriver(driver) && !VideoDriverAskedFor(driver)) {
+        OutputDebugString((std::string("   No display for a window (SDL would draw to its \"") + driver +
+                           "\" driver; set SDL_VIDEODRIVER to use it)\n").c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (style & WS_POPUP) {
         // The size of the screen as well, so the window covers it even where
@@ -149,6 +158,17 @@ bool DestroyWindow(HWND window)
     g_windows.erase(it);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
+}
+
+void SetWindowUserData(HWND window, void* data)
+{
+    if (IsLive(window))
+        window->userData = data;
+}
+
+void* WindowUserData(HWND window)
+{
+    return IsLive(window) ? window->userData : nullptr;
 }
 
 SDL_Window* NativeWindow(HWND window)

@@ -32,7 +32,9 @@ bool RegisterClass(const WNDCLASS& windowClass);
 bool UnregisterClass(const char* className);
 
 // Creates a hidden window of a registered class; null on failure, with SDL's
-// reason on standard error.
+// reason on standard error. Without a display, SDL's fallback to a headless
+// video driver is a failure too (a window nobody sees); a headless driver
+// named in SDL_VIDEODRIVER is used as asked.
 HWND CreateWindow(const char* className, const char* title, DWORD style,
                   int x, int y, int width, int height);
 
@@ -49,6 +51,11 @@ int ShowCursor(bool show);
 // Sends WM_DESTROY to the window's procedure, then destroys the window.
 // Fails for a handle that is not a live window.
 bool DestroyWindow(HWND window);
+
+// A pointer of the caller's kept with a live window (null until set), for
+// its procedure to find what the window belongs to.
+void SetWindowUserData(HWND window, void* data);
+void* WindowUserData(HWND window);
 
 // The SDL window behind a handle, or null when the handle is not live.
 SDL_Window* NativeWindow(HWND window);

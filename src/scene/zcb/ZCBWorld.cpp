@@ -2,14 +2,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "archive/CFLArchive.h"
+#include "platform/file/RegularFile.h"
 #include "scene/zcb/ZcbCursor.h"
 #include "scene/zcb/ZcbFormat.h"
 #include "scene/zcb/ZcbRecords.h"
 
 using namespace zcb;
+
+namespace scene {
 
 std::string TZCBWorld::BaseDirectoryOf(const std::string& fileName)
 {
@@ -19,7 +23,7 @@ std::string TZCBWorld::BaseDirectoryOf(const std::string& fileName)
 
 bool TZCBWorld::Fail(const std::string& why)
 {
-    error = why;
+    failure.reason = why;
     return false;
 }
 
@@ -32,25 +36,23 @@ bool TZCBWorld::Load(const std::string& fileName, CFLArchive* archive_)
         uint32_t entrySize = 0;
         std::string why;
         data = archive_->Fetch(fileName, entrySize, &why);
-        if (!data) return Fail(fileName + ": not in the archive" + (why.empty() ? "" : " (" + why + ")"));
+        // A failed fetch of an entry that exists names the archive and the entry.
+        if (!data) return Fail(archive_->Exists(fileName) && !why.empty() ? why : fileName + ": not in the archive");
         size = entrySize;
     } else {
-        FILE* file = std::fopen(fileName.c_str(), "rb");
-        if (!file) return Fail(fileName + ": cannot be opened");
-        long length = -1;
-        if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-        if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-            std::fclose(file);
-            return Fail(fileName + ": cannot be read");
-        }
-        size = static_cast<size_t>(length);
+        // Scene files are read whole; archive entries cannot exceed 4 GiB,
+        // and a scene on disk gets a quarter of that.
+        constexpr uint64_t kMaxSceneFileBytes = uint64_t(1) << 30;
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!platform::ReadRegularFile(fileName.c_str(), kMaxSceneFileBytes, bytes, &why))
+            return Fail(fileName + ": " + why);
+        size = bytes.size();
         data = std::make_unique<uint8_t[]>(size ? size : 1);
-        size_t got = std::fread(data.get(), 1, size, file);
-        std::fclose(file);
-        if (got != size) return Fail(fileName + ": short read");
+        if (size) std::memcpy(data.get(), bytes.data(), size);
     }
     bool result = LoadFromMemory(data.get(), size, baseDirectory, archive_);
-    if (!result) error = fileName + ": " + error;
+    if (!result) failure.reason = fileName + ": " + failure.reason;
     return result;
 }
 
@@ -102,9 +104,9 @@ bool TZCBWorld::LoadFromMemory(const uint8_t* data, size_t size, const std::stri
             return Fail(text + std::string(where));
         }
         if (tag != kTagMain && !haveMain) return Fail(std::string("chunk ") + reader->name + " before MAIN");
-        error.clear();
+        failure.reason.clear();
         if (!(this->*(reader->read))(in)) {
-            std::string why = error.empty() ? "record runs past the end of the file" : error;
+            std::string why = failure.reason.empty() ? "record runs past the end of the file" : failure.reason;
             return Fail(std::string("chunk ") + reader->name + where + ": " + why);
         }
         if (in.Failed()) return Fail(std::string("chunk ") + reader->name + where + ": record runs past the end of the file");
@@ -158,7 +160,7 @@ bool TZCBWorld::ReadMeshes(Cursor& in)
         auto mesh = std::make_unique<TZCBObject>(device);
         mesh->CopyNode(node);
         mesh->isBone = bone;
-        if (!ReadMeshRecord(in, *mesh, error)) return false;
+        if (!ReadMeshRecord(in, *mesh, failure.reason)) return false;
         if (bone) {
             auto nullNode = std::make_unique<TNullObject>(device);
             nullNode->CopyNode(*mesh);
@@ -233,8 +235,8 @@ bool TZCBWorld::ReadHelpers(Cursor& in)
         if (in.Failed()) return false;
         if (helper->properties.compare(0, 14, "ParticleSystem") == 0) {
             ParticleSystemDecl decl;
-            if (!ParseParticleSystem(helper->properties, decl, error)) {
-                return Fail("helper \"" + helper->name + "\": " + error);
+            if (!ParseParticleSystem(helper->properties, decl, failure.reason)) {
+                return Fail("helper \"" + helper->name + "\": " + failure.reason);
             }
             decl.node = helper.get();
             particleSystems.push_back(std::move(decl));
@@ -300,8 +302,10 @@ bool TZCBWorld::ReadTextures(Cursor& in)
 {
     for (uint32_t i = 0; i < textureCount; ++i) {
         auto map = std::make_unique<TTextureMap>(device);
-        if (!ReadTexture(in, *map, baseDirectory, archive, diskTextures, error)) return false;
+        TextureSource source;
+        if (!ReadTexture(in, *map, source, failure.reason)) return false;
         textures.push_back(std::move(map));
+        textureSources.push_back(std::move(source));
     }
     return true;
 }
@@ -460,10 +464,23 @@ bool TZCBWorld::ReadMove(Cursor& in)
     return true;
 }
 
+bool TZCBWorld::CreateTextures()
+{
+    // The pictures are made only now that the whole file has been read.
+    for (size_t i = 0; i < textureSources.size() && i < textures.size(); ++i) {
+        if (!CreateTexture(*textures[i], textureSources[i], baseDirectory, archive, diskTextures, failure.reason)) {
+            return false;
+        }
+    }
+    textureSources.clear();
+    return true;
+}
+
 bool TZCBWorld::Link()
 {
+    if (!CreateTextures()) return false;
     for (auto& m : materials) {
-        if (!m->Link(textures, &error)) return false;
+        if (!m->Link(textures, failure)) return false;
     }
     auto findMaterial = [this](uint32_t id) -> TMaterial* {
         for (auto& m : materials) {
@@ -532,3 +549,5 @@ bool TZCBWorld::Link()
     }
     return true;
 }
+
+} // namespace scene

@@ -1,27 +1,34 @@
-// A world filled from a scene file.
+// A world filled from a scene file: the loader behind LoadWorld
+// (LoadWorld.h), which is what the player and the tools call.
 //
 //   TZCBWorld world(device);
 //   if (!world.Load("data/fyssa.zcb", &archive)) report(world.Error());
 //
 // Load takes the file from the archive (never from disk when an archive is
 // given) or, without one, from disk; LoadFromMemory reads a whole file image
-// and then links it (ids to pointers, opacity maps merged, bones found, mesh
-// groups ordered, buffers built). Textures named by image files are fetched
+// without touching the device and then links it: the textures are created,
+// ids become pointers, opacity maps are merged, bones found, mesh groups
+// ordered and buffers built. Textures named by image files are fetched
 // from the archive as baseDirectory + bare name, then as the bare name, then
 // from disk. Every read is bounds-checked: a damaged file fails the load
-// with a one-line reason in Error(); the world is left as far as it came.
+// with a one-line reason in Error() (Failure() adds the message the user sees
+// for it, if it has one); the world is left as far as it came.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "scene/LoadError.h"
 #include "scene/World.h"
+#include "scene/zcb/ZcbRecords.h"
 
 class CFLArchive;
 
 namespace zcb {
 class Cursor;
 }
+
+namespace scene {
 
 class TZCBWorld : public TWorld {
 public:
@@ -31,7 +38,8 @@ public:
     bool LoadFromMemory(const uint8_t* data, size_t size, const std::string& base, CFLArchive* archive);
     bool Link();
 
-    const std::string& Error() const { return error; }
+    const std::string& Error() const { return failure.reason; }
+    const LoadError& Failure() const { return failure; }
 
     // The directory part of a file name, up to and including its last slash
     // or backslash; empty without either.
@@ -56,10 +64,14 @@ private:
     bool ReadMaterials(zcb::Cursor& in);
     bool ReadControllers(zcb::Cursor& in);
     bool ReadMove(zcb::Cursor& in);
+    bool CreateTextures();
 
     TObjectBase* FindNode(uint32_t id) const;  // objects, then lights, then cameras
     TObjectBase* FindBone(uint32_t skinId, uint32_t boneNumber) const;
 
-    std::string error;
+    LoadError failure;
+    std::vector<TextureSource> textureSources;  // one per texture, until Link creates them
     bool haveMain = false;
 };
+
+} // namespace scene

@@ -8,7 +8,9 @@
 #include "platform/d3dx/D3DX8Tex.h"
 #include "scene/zcb/ZcbFormat.h"
 
-namespace zcb {
+using namespace zcb;
+
+namespace scene {
 
 void ReadNodeHeader(Cursor& in, TObjectBase& node)
 {
@@ -280,40 +282,48 @@ HRESULT TextureFromDisk(IDirect3DDevice8* device, const std::string& path, D3DXI
                                         D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, texture);
 }
 
-bool ReadEmbedded(Cursor& in, TTextureMap& map, std::string& error)
+bool ReadEmbedded(Cursor& in, TTextureMap& map, TextureSource& source, std::string& error)
 {
-    uint32_t width = in.U32();
-    uint32_t height = in.U32();
-    bool alpha = in.U8() == 1;
-    uint64_t pixelBytes = alpha ? 4 : 3;
-    if (in.Failed() || !in.Fits(uint64_t(width) * height, pixelBytes)) {
+    source.width = in.U32();
+    source.height = in.U32();
+    source.alpha = in.U8() == 1;
+    const uint64_t pixelBytes = source.alpha ? 4 : 3;
+    const uint64_t texels = uint64_t(source.width) * source.height;
+    if (in.Failed() || !in.Fits(texels, pixelBytes)) {
         return Reject(error, "texture \"" + map.name + "\": embedded pixels run past the end of the file");
     }
-    if (width == 0 || height == 0) return Reject(error, "texture \"" + map.name + "\": embedded picture without pixels");
-    if (FAILED(D3DXCreateTexture(map.device, width, height, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                 &map.texture))) {
+    if (texels == 0) return Reject(error, "texture \"" + map.name + "\": embedded picture without pixels");
+    source.pixels.resize(texels * pixelBytes);
+    in.Bytes(source.pixels.data(), source.pixels.size());
+    return true;
+}
+
+bool CreateEmbedded(TTextureMap& map, const TextureSource& source, std::string& error)
+{
+    if (FAILED(D3DXCreateTexture(map.device, source.width, source.height, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8,
+                                 D3DPOOL_MANAGED, &map.texture))) {
         return Reject(error, "texture \"" + map.name + "\": cannot create the texture");
     }
     D3DLOCKED_RECT locked;
     if (FAILED(map.texture->LockRect(0, &locked, nullptr, 0))) {
         return Reject(error, "texture \"" + map.name + "\": cannot lock the texture");
     }
-    for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* in = source.pixels.data();
+    for (uint32_t y = 0; y < source.height; ++y) {
         BYTE* row = static_cast<BYTE*>(locked.pBits) + size_t(y) * locked.Pitch;
-        for (uint32_t x = 0; x < width; ++x) {
-            BYTE r = in.U8(), g = in.U8(), b = in.U8();
-            BYTE a = alpha ? in.U8() : 255;
-            row[x * 4] = b;
-            row[x * 4 + 1] = g;
-            row[x * 4 + 2] = r;
-            row[x * 4 + 3] = a;
+        for (uint32_t x = 0; x < source.width; ++x) {
+            row[x * 4] = in[2];
+            row[x * 4 + 1] = in[1];
+            row[x * 4 + 2] = in[0];
+            row[x * 4 + 3] = source.alpha ? in[3] : 255;
+            in += source.alpha ? 4 : 3;
         }
     }
     map.texture->UnlockRect(0);
     D3DXFilterTexture(map.texture, nullptr, 0, D3DX_DEFAULT);
-    map.width = width;
-    map.height = height;
-    map.hasAlpha = alpha;
+    map.width = source.width;
+    map.height = source.height;
+    map.hasAlpha = source.alpha;
     return true;
 }
 
@@ -396,18 +406,16 @@ bool ReadImageFile(TTextureMap& map, const std::string& baseDirectory, CFLArchiv
 
 } // namespace
 
-bool ReadTexture(Cursor& in, TTextureMap& map, const std::string& baseDirectory, CFLArchive* archive,
-                 bool diskFallback, std::string& error)
+bool ReadTexture(Cursor& in, TTextureMap& map, TextureSource& source, std::string& error)
 {
     map.name = in.String();
     map.id = in.U32();
     uint8_t kind = in.U8();
     if (in.Failed()) return Reject(error, "texture record runs past the end of the file");
+    source.embedded = kind == kTextureEmbedded;
     if (kind == kTextureEmbedded) {
-        if (!ReadEmbedded(in, map, error)) return false;
-    } else if (kind == kTextureFile) {
-        if (!ReadImageFile(map, baseDirectory, archive, diskFallback, error)) return false;
-    } else {
+        if (!ReadEmbedded(in, map, source, error)) return false;
+    } else if (kind != kTextureFile) {
         return Reject(error, "texture \"" + map.name + "\" has a rejected kind");
     }
     in.Skip(16, 4);
@@ -415,4 +423,11 @@ bool ReadTexture(Cursor& in, TTextureMap& map, const std::string& baseDirectory,
     return true;
 }
 
-} // namespace zcb
+bool CreateTexture(TTextureMap& map, const TextureSource& source, const std::string& baseDirectory,
+                   CFLArchive* archive, bool diskFallback, std::string& error)
+{
+    return source.embedded ? CreateEmbedded(map, source, error)
+                           : ReadImageFile(map, baseDirectory, archive, diskFallback, error);
+}
+
+} // namespace scene

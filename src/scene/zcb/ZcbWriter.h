@@ -23,6 +23,9 @@
 
 namespace zcb {
 
+// Node keys are stored byte for byte as the scene holds them.
+using scene::TransformKey;
+
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 struct NodeDesc {

@@ -16,6 +16,8 @@
 #include "scene/zcb/ZCBWorld.h"
 #include "worlds/Worlds.h"
 
+using namespace scene;
+
 namespace {
 
 struct DeviceDeleter {

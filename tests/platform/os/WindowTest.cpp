@@ -1,10 +1,12 @@
 #include "platform/os/MessageQueue.h"
+#include "platform/os/VideoDriver.h"
 #include "platform/os/Window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 // Under LeakSanitizer: the offscreen driver's EGL keeps allocations made
@@ -227,4 +229,57 @@ TEST_F(Window, CloseRequestsPostedMessagesAndPeekWithoutRemoving)
     window_ = nullptr;
     ASSERT_FALSE(g_received.empty());
     EXPECT_EQ(g_received.back().message, os::WM_DESTROY);
+}
+
+// The procedure finds what its window belongs to through the user data.
+TEST_F(Window, UserDataStaysWithItsWindow)
+{
+    int owner = 0;
+    os::HWND window = Create(os::WS_SYSMENU);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(os::WindowUserData(window), nullptr);
+    os::SetWindowUserData(window, &owner);
+    EXPECT_EQ(os::WindowUserData(window), &owner);
+    ASSERT_TRUE(os::DestroyWindow(window));
+    window_ = nullptr;
+    EXPECT_EQ(os::WindowUserData(window), nullptr);
+    os::SetWindowUserData(window, &owner);  // a dead handle is ignored
+}
+
+// Without a display SDL would fall back to a headless driver: a window that
+// nobody sees is a window that could not be opened. Named on purpose, the
+// same driver is used.
+TEST_F(Window, AHeadlessDriverOnlyWhenAskedFor)
+{
+    EXPECT_TRUE(os::VideoDriverAskedFor("offscreen"));
+    EXPECT_FALSE(os::VideoDriverAskedFor("dummy"));
+    setenv("SDL_VIDEODRIVER", "x11,OffScreen", 1);
+    EXPECT_TRUE(os::VideoDriverAskedFor("offscreen"));
+    EXPECT_FALSE(os::VideoDriverAskedFor("off"));
+    EXPECT_TRUE(os::IsHeadlessVideoDriver("dummy"));
+    EXPECT_FALSE(os::IsHeadlessVideoDriver("x11"));
+
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    os::HWND window = Create(os::WS_SYSMENU);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (window) {
+        // Only a machine with a real console driver gets here.
+        EXPECT_FALSE(os::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver()));
+    } else {
+        EXPECT_NE(said.find("No display for a window"), std::string::npos) << said;
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    }
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty())
+        setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!window) {
+        ASSERT_NE(Create(os::WS_SYSMENU), nullptr) << "named on purpose, the headless driver works";
+    }
 }

@@ -23,7 +23,7 @@ Channel ChannelOf(Instrument instrument) {
     case Instrument::ClosedHat: return {0.3f, 0.05f, 0.0f, false};
     case Instrument::OpenHat: return {0.22f, 0.1f, 0.0f, false};
     case Instrument::Crash: return {0.3f, 0.2f, 0.0f, false};
-    case Instrument::Hit: return {1.5f, 0.35f, 0.12f, false};
+    case Instrument::Hit: return {1.0f, 0.35f, 0.12f, false};
     case Instrument::Riser: return {0.4f, 0.35f, 0.0f, false};
     case Instrument::Bass: return {0.5f, 0.0f, 0.0f, true};
     case Instrument::Pad: return {0.32f, 0.5f, 0.0f, true};
@@ -80,8 +80,8 @@ Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEn
   }
 
   // Echo repeats on the dotted eighth, and feed the reverb a little.
-  Stereo echoes(frames);
-  PingPongDelay(echoSend, kFramesPerBeat * 3 / 4, 0.42f, 3500.0f, echoes);
+  Stereo& echoes = echoSend;
+  PingPongDelay(echoes, kFramesPerBeat * 3 / 4, 0.42f, 3500.0f);
   for (int64_t f = 0; f < frames; ++f) {
     dry.left[f] += echoes.left[f];
     dry.right[f] += echoes.right[f];
@@ -89,6 +89,9 @@ Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEn
     reverbSend.right[f] += echoes.right[f] * 0.3f;
   }
   Reverb(reverbSend, 0.85f, 0.35f, 1.0f, dry);
+  // Nothing above the encoder's band (it keeps up to 18.7 kHz at 192 kbit/s)
+  // reaches the master: what mastering measures is what the decoder plays.
+  HighCut(dry, 18000.0f);
 
   // Master level, a low cut against rumble and offset, then the fade.
   constexpr float kMasterGain = 0.6f;
@@ -106,7 +109,6 @@ Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEn
     dry.left[f] = cutL.High(dry.left[f]) * g;
     dry.right[f] = cutR.High(dry.right[f]) * g;
   }
-  Limit(dry, kCeiling, kSampleRate * 3 / 1000, 0.12f);
   return dry;
 }
 

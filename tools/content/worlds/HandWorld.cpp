@@ -381,7 +381,7 @@ std::vector<D3DXMATRIX> AddBones(SceneBuilder& b, const std::vector<Bone>& bones
         m.skinId = kSkin;
         m.boneNumber = uint32_t(i);
         m.flags = zcb::kRequired;
-        const D3DXMATRIX local = ComposeMatrix(m.node.key);
+        const D3DXMATRIX local = scene::ComposeMatrix(m.node.key);
         D3DXMATRIX world = local;
         if (bones[i].parent >= 0) D3DXMatrixMultiply(&world, &local, &rest[size_t(bones[i].parent)]);
         rest.push_back(world);

@@ -17,6 +17,8 @@
 
 namespace content::worlds {
 
+using scene::TransformKey;
+
 constexpr uint32_t kLightSlots = 6;
 
 D3DXQUATERNION AxisAngle(Vec3 axis, float radians);

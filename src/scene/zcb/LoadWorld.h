@@ -1,0 +1,33 @@
+// Loading a world from a scene file: the one entry the player and the tools
+// call. What comes back is a TWorld; the file format stays behind it.
+//
+//   scene::LoadError error;
+//   std::unique_ptr<scene::TWorld> world = scene::LoadWorld(device, "data/fyssa.zcb", {&archive}, error);
+//   if (!world) report(error);
+//
+// The scene file comes from the archive when one is given (never from disk
+// then), else from disk; so do the pictures it names, with the disk as a
+// fallback for pictures the archive lacks unless `diskTextures` is off. The
+// world belongs to the caller. A failed load returns null, releases what it
+// had built and leaves the reason in `error`.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "scene/LoadError.h"
+#include "scene/World.h"
+
+class CFLArchive;
+
+namespace scene {
+
+struct LoadOptions {
+    CFLArchive* archive = nullptr;  // where the file and its pictures are; null: the disk
+    bool diskTextures = true;       // pictures missing from the archive are looked for on disk
+};
+
+std::unique_ptr<TWorld> LoadWorld(IDirect3DDevice8* device, const std::string& fileName, const LoadOptions& options,
+                                  LoadError& error);
+
+} // namespace scene

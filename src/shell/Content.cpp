@@ -1,0 +1,100 @@
+#include "shell/Content.h"
+
+#include "overlay/LoadTexture.h"
+#include "scene/zcb/LoadWorld.h"
+#include "shell/Schedule.h"
+
+#include <string>
+
+namespace shell {
+
+namespace {
+
+using overlay::OverlayContent;
+
+// The overlay pictures in load order, with the descriptions kept for the
+// logo and the emblem.
+struct TextureLoad {
+    const char* name;
+    IDirect3DTexture8* OverlayContent::*texture;
+    D3DSURFACE_DESC OverlayContent::*description;
+};
+
+const TextureLoad kTextureLoads[] = {
+    {"data/white.tga", &OverlayContent::white, nullptr},
+    {"data/kvarno-logo.jpg", &OverlayContent::logo, &OverlayContent::logoDescription},
+    {"data/kvarno-tessu.jpg", &OverlayContent::tessu, nullptr},
+    {"data/logokloentti1.tga", &OverlayContent::logoSprite1, nullptr},
+    {"data/logokloentti2.tga", &OverlayContent::logoSprite2, nullptr},
+    {"data/tahtain.tga", &OverlayContent::emblem, &OverlayContent::emblemDescription},
+};
+const char* const kPictureNames[] = {"data/kasi0.jpg", "data/kasi1.jpg", "data/gsod.jpg"};
+
+void Release(IDirect3DTexture8*& texture)
+{
+    if (texture)
+        texture->Release();
+    texture = nullptr;
+}
+
+} // namespace
+
+scene::TWorld* ShowContent::WorldOfSlot(int slot) const
+{
+    return slot >= 0 && slot < static_cast<int>(worlds.size()) ? worlds[slot].get() : nullptr;
+}
+
+std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* device, CFLArchive& archive,
+                                   const Schedule& schedule)
+{
+    content.worlds.resize(schedule.slots.size());
+    for (size_t slot = 0; slot < schedule.slots.size(); ++slot) {
+        const char* fileName = schedule.slots[slot].fileName;
+        if (!fileName)
+            continue;
+        scene::LoadError error;
+        content.worlds[slot] = scene::LoadWorld(device, fileName, {&archive}, error);
+        if (!content.worlds[slot])
+            return SceneFailure(fileName, error);
+    }
+
+    OverlayContent& overlays = content.overlays;
+    overlays.device = device;
+    std::string error;
+    for (const TextureLoad& load : kTextureLoads) {
+        D3DSURFACE_DESC* description = load.description ? &(overlays.*load.description) : nullptr;
+        overlays.*load.texture = overlay::LoadTexture(device, archive, load.name, description, error);
+        if (!(overlays.*load.texture))
+            return TextureFailure(load.name, error);
+    }
+    for (int i = 0; i < 3; ++i) {
+        overlays.pictures[i] = overlay::LoadTexture(device, archive, kPictureNames[i], nullptr, error);
+        if (!overlays.pictures[i])
+            return TextureFailure(kPictureNames[i], error);
+    }
+    overlays.greetFont.Build(device, archive, "data/font1.tga");
+    overlays.creditsFont.Build(device, archive, "data/font2.tga");
+    overlays.greetFont.SetPermuter(&overlays.greetPermuter);
+    overlays.creditsFont.SetPermuter(&overlays.creditsPermuter);
+    return std::nullopt;
+}
+
+void ReleaseContent(ShowContent& content)
+{
+    for (std::unique_ptr<scene::TWorld>& world : content.worlds)
+        world.reset();
+
+    OverlayContent& overlays = content.overlays;
+    for (const TextureLoad& load : kTextureLoads)
+        Release(overlays.*load.texture);
+    for (IDirect3DTexture8*& picture : overlays.pictures)
+        Release(picture);
+    overlays.greetFont.Destroy();
+    overlays.creditsFont.Destroy();
+    if (overlays.sprite)
+        overlays.sprite->Release();
+    overlays.sprite = nullptr;
+    overlays.device = nullptr;
+}
+
+} // namespace shell

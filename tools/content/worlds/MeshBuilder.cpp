@@ -152,6 +152,29 @@ void MeshBuilder::Lathe(uint32_t material, Vec3 base, const std::vector<std::arr
     }
 }
 
+void MeshBuilder::Beam(uint32_t material, Vec3 apex, Vec3 direction, float length, float radius, int sides, int rings)
+{
+    const Vec3 axis = Normalised(direction);
+    const Vec3 side = Normalised(Cross(axis, std::fabs(axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
+    const Vec3 up = Cross(side, axis);
+    std::vector<uint16_t> previous;
+    for (int r = 0; r <= rings; ++r) {
+        // Rings close together near the apex, where the cone turns fastest.
+        const float f = std::pow(float(r) / float(rings), 1.5f);
+        std::vector<uint16_t> ring;
+        for (int i = 0; i <= sides; ++i) {
+            const float a = 2 * kPi * float(i) / float(sides);
+            const Vec3 out = side * std::cos(a) + up * std::sin(a);
+            ring.push_back(Vertex(apex + axis * (length * f) + out * (radius * std::max(f, 0.02f)), out,
+                                  float(i) / float(sides), 1 - f));
+        }
+        if (r > 0) {
+            for (int i = 0; i < sides; ++i) Quad(material, previous[i], previous[i + 1], ring[i + 1], ring[i]);
+        }
+        previous = std::move(ring);
+    }
+}
+
 void MeshBuilder::Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments)
 {
     size_t first = positions_.size();

@@ -61,6 +61,13 @@ public:
     // profile is its own band with its own normals, so the edges stay sharp
     // like a machined part; u runs round, v along the profile.
     void Lathe(uint32_t material, Vec3 base, const std::vector<std::array<float, 2>>& profile, int sides);
+    // A shaft of light: an open cone from `apex` along `direction`, `length`
+    // long and `radius` wide at its end. Its normals point straight out from
+    // the axis, so a reflection stage sees the cone's silhouette at the rim
+    // of its map and its middle at the centre; v runs from 1 at the apex to
+    // 0 at the end, which the loader turns into the picture's top row at the
+    // source.
+    void Beam(uint32_t material, Vec3 apex, Vec3 direction, float length, float radius, int sides, int rings);
     // A grid in the xz plane facing +y (or -y when `down`), cells × cells quads.
     void Grid(uint32_t material, Vec3 centre, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
               bool down = false);

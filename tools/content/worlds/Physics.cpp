@@ -128,29 +128,6 @@ Vec3 AlongPath(const std::vector<Arc>& arcs, float t)
     return OnArc(arcs[i], std::fmax(t, arcs[i].t0));
 }
 
-// Camera waypoints: where the eye is and what it looks at, by time.
-struct Waypoint {
-    float t;
-    Vec3 eye, target;
-};
-
-// A smooth path through the waypoints (Hermite segments with tangents from
-// the neighbours), so the camera glides through them without stopping.
-Vec3 Glide(const std::vector<Waypoint>& w, float t, Vec3 Waypoint::*part)
-{
-    size_t i = 0;
-    while (i + 2 < w.size() && w[i + 1].t <= t) ++i;
-    auto velocity = [&](size_t k) {
-        size_t lo = k == 0 ? 0 : k - 1, hi = k + 1 < w.size() ? k + 1 : k;
-        return (w[hi].*part - w[lo].*part) * (1.0f / (w[hi].t - w[lo].t));
-    };
-    const float h = w[i + 1].t - w[i].t;
-    const float s = std::fmin(1.0f, std::fmax(0.0f, (t - w[i].t) / h));
-    const float s2 = s * s, s3 = s2 * s;
-    return w[i].*part * (2 * s3 - 3 * s2 + 1) + velocity(i) * (h * (s3 - 2 * s2 + s)) +
-           w[i + 1].*part * (3 * s2 - 2 * s3) + velocity(i + 1) * (h * (s3 - s2));
-}
-
 } // namespace
 
 bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)

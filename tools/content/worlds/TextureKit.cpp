@@ -1,5 +1,6 @@
 // The drawing helpers every world's textures use, and the textures several
-// worlds share: the flare, stone, detail, chrome, concrete and glass.
+// worlds share: the flare, stone, detail, chrome, concrete, glass and the
+// shafts of light.
 #include "worlds/TextureKit.h"
 
 #include <algorithm>
@@ -183,6 +184,35 @@ bool Glass(std::vector<uint8_t>& bytes, std::string& error)
     return Tga(c, bytes, error);
 }
 
+// A shaft of light along its length (v; the source at the top row): white,
+// its alpha bright at the source and fading towards the end, with faint
+// streaks of haze along it. An additive material adds its colour by it.
+bool Beam(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kTextureSize, kTextureSize);
+    c.Shade([](float x, float y, Colour& p) {
+        const float v = y / kTextureSize;
+        const float streaks = 0.7f + 0.3f * TilingNoise(x, 0, kTextureSize, 8, 3, 41);
+        p = {1, 1, 1, std::pow(1 - v, 1.4f) * streaks * Ease(0.0f, 0.05f, v)};
+    });
+    return Tga(c, bytes, error);
+}
+
+// The edge of a shaft of light, as the sphere map a reflection stage reads
+// through the beam's outward normals: bright where the shaft is seen through
+// its middle, fading to dim at its silhouette.
+bool BeamEdge(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kTextureSize, kTextureSize);
+    c.Shade([](float x, float y, Colour& p) {
+        const float nx = (x / kTextureSize - 0.5f) / 0.4f, ny = (0.5f - y / kTextureSize) / 0.4f;
+        const float r = std::min(1.0f, std::sqrt(nx * nx + ny * ny));
+        const float g = 0.12f + 0.88f * std::pow(1 - r * r, 1.5f);
+        p = {g, g, g, 1};
+    });
+    return Jpeg(c, bytes, error);
+}
+
 } // namespace
 
 const std::vector<WorldTexture>& KitTextures()
@@ -194,6 +224,8 @@ const std::vector<WorldTexture>& KitTextures()
         {"chrome.jpg", Chrome},
         {"concrete.jpg", Concrete},
         {"glass.tga", Glass},
+        {"beam.tga", Beam},
+        {"beam_edge.jpg", BeamEdge},
     };
     return textures;
 }

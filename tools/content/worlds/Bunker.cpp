@@ -121,32 +121,6 @@ float Tread(float t) { return t + 0.55f * kBar / (2 * kPi) * std::sin(2 * kPi * 
 // the camera looking down the gallery).
 Vec3 FaceCamera(Vec3 p) { return {p.x, p.z, -p.y}; }
 
-// A pipe of radius r along +z from `from`, `length` long.
-void Pipe(MeshBuilder& m, uint32_t material, Vec3 from, float length, float r, int sides)
-{
-    const size_t first = m.VertexCount();
-    m.Cylinder(material, {0, 0, 0}, r, length, sides, 1, false);
-    m.Transform(first, [=](Vec3 p) { return from + Vec3{p.x, -p.z, p.y}; });
-}
-
-// A flat quad facing `normal`, `across` and `up` its half extents: the soft
-// light of lamps, the sky. Its picture stands upright (the loader turns v
-// over, so v runs up here).
-void FacingQuad(MeshBuilder& m, uint32_t material, Vec3 centre, Vec3 across, Vec3 up, Vec3 normal)
-{
-    const uint16_t a = m.Vertex(centre - across - up, normal, 0, 0), b = m.Vertex(centre + across - up, normal, 1, 0);
-    const uint16_t c = m.Vertex(centre + across + up, normal, 1, 1), d = m.Vertex(centre - across + up, normal, 0, 1);
-    m.Quad(material, a, b, c, d);
-}
-
-// Adds `m` as a node at depth z: its vertices move by -z, so the world's
-// depth sort sees the mesh where it stands.
-uint32_t AddAt(SceneBuilder& b, MeshBuilder& m, const std::string& name, float z)
-{
-    m.Transform(0, [z](Vec3 p) { return p - Vec3{0, 0, z}; });
-    return b.AddMesh(m, name, {0, 0, z});
-}
-
 // Where the searchlight points at music time t: over the sky while the door
 // is shut, in through the doorway onto the floor while it is open, then up
 // and sweeping across the night.
@@ -265,7 +239,7 @@ bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
                 }
             }
         }
-        AddAt(b, shell, "Bay" + std::to_string(bay + 1), (z0 + z1) / 2);
+        b.AddMeshAt(shell, "Bay" + std::to_string(bay + 1), (z0 + z1) / 2);
     }
 
     // The ends: a plain wall behind the camera's start, and the far wall
@@ -299,15 +273,15 @@ bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
                                        {kDoorRadius, 22}, {kDoorRadius, -30}}, 48);
         ends.Transform(from, [](Vec3 p) { return kDoor + FaceCamera(p); });
     }
-    AddAt(b, ends, "Ends", kFar);
+    b.AddMeshAt(ends, "Ends", kFar);
 
     // The rails and their sleepers, on into the night; pipes and a cable
     // tray along the vault and walls.
     MeshBuilder lines;
     for (float side : {-1.0f, 1.0f}) {
         lines.Box(steel, {side * 44, 4, (kNear + 3000) / 2}, {3, 4, (3000 - kNear) / 2}, 1);
-        Pipe(lines, dark, {side * 150, kCrown - 48, kNear}, kFar - kNear, 9, 8);
-        Pipe(lines, steel, {side * 120, kCrown - 36, kNear}, kFar - kNear, 4, 6);
+        lines.Pipe(dark, {side * 150, kCrown - 48, kNear}, kFar - kNear, 9, 8);
+        lines.Pipe(steel, {side * 120, kCrown - 36, kNear}, kFar - kNear, 4, 6);
         lines.Box(dark, {side * (kHalfWidth - 12), 150, (kNear + kFar) / 2}, {10, 3, (kFar - kNear) / 2}, 1);
     }
     b.AddMesh(lines, "Lines");
@@ -342,7 +316,7 @@ bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
         const float z = kNear + kBay + 40 + 115 * float(k);
         cage.Transform(from, [=](Vec3 p) { return Vec3{-kHalfWidth + 110 - p.z, p.y, z + p.x}; });
     }
-    AddAt(b, cage, "Cage", kNear + kBay * 1.5f);
+    b.AddMeshAt(cage, "Cage", kNear + kBay * 1.5f);
 
     // Bulkhead lamps midway along each bay on both walls: a cold lamp, its
     // glow, and the wash of light it throws on the wall.
@@ -353,13 +327,13 @@ bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
             const float x = side * (kHalfWidth - 8);
             lamps.Box(dark, {x, 178, z}, {8, 16, 22});
             lamps.Box(bulkhead, {x - side * 8, 178, z}, {2, 11, 17});
-            FacingQuad(light, lampGlow, {x - side * 12, 178, z}, {0, 0, 44}, {0, 40, 0}, {-side, 0, 0});
-            FacingQuad(light, lampGlow, {x - side * 22, 178, z - 8}, {side * 22, 0, 0}, {0, 30, 0}, {0, 0, -1});
-            FacingQuad(light, wash, {x - side * 2, 130, z}, {0, 0, 170}, {0, 150, 0}, {-side, 0, 0});
-            FacingQuad(light, pool, {x - side * 110, 0.6f, z}, {110, 0, 0}, {0, 0, 150}, {0, 1, 0});
+            light.Facing(lampGlow, {x - side * 12, 178, z}, {0, 0, 44}, {0, 40, 0}, {-side, 0, 0});
+            light.Facing(lampGlow, {x - side * 22, 178, z - 8}, {side * 22, 0, 0}, {0, 30, 0}, {0, 0, -1});
+            light.Facing(wash, {x - side * 2, 130, z}, {0, 0, 170}, {0, 150, 0}, {-side, 0, 0});
+            light.Facing(pool, {x - side * 110, 0.6f, z}, {110, 0, 0}, {0, 0, 150}, {0, 1, 0});
         }
-        AddAt(b, lamps, "Bulkheads" + std::to_string(bay + 1), z);
-        AddAt(b, light, "BulkheadLight" + std::to_string(bay + 1), z);
+        b.AddMeshAt(lamps, "Bulkheads" + std::to_string(bay + 1), z);
+        b.AddMeshAt(light, "BulkheadLight" + std::to_string(bay + 1), z);
     }
 
     // The door: a thick round leaf with a handwheel, turning on its hinge
@@ -400,8 +374,8 @@ bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
     MeshBuilder housing;
     housing.Cylinder(dark, beaconAt + Vec3{0, -14, 0}, 14, 6, 12);
     housing.Sphere(beacon, beaconAt, 9, 8, 12);
-    FacingQuad(housing, redGlow, beaconAt + Vec3{0, 0, -12}, {80, 0, 0}, {0, 80, 0}, {0, 0, -1});
-    AddAt(b, housing, "BeaconHousing", kFar - 16);
+    housing.Facing(redGlow, beaconAt + Vec3{0, 0, -12}, {80, 0, 0}, {0, 80, 0}, {0, 0, -1});
+    b.AddMeshAt(housing, "BeaconHousing", kFar - 16);
     const uint32_t turn = b.Dummy("BeaconTurn", beaconAt);
     b.Track(turn, [=](float p) { return Key(beaconAt, AxisAngle({0, 1, 0}, 2 * kPi * MusicTime(p) / kBar)); }, 1);
     MeshBuilder fins;
@@ -441,16 +415,16 @@ bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
             tops.push_back(outside.Vertex({x, h, kTreeline}, {0, 0, -1}, 0, 0));
         }
         for (size_t i = 0; i + 1 < foot.size(); ++i) outside.Quad(night, foot[i], foot[i + 1], tops[i + 1], tops[i]);
-        FacingQuad(outside, sky, {0, 900, kTreeline + 300}, {2800, 0, 0}, {0, 1000, 0}, {0, 0, -1});
+        outside.Facing(sky, {0, 900, kTreeline + 300}, {2800, 0, 0}, {0, 1000, 0}, {0, 0, -1});
     }
     outside.Box(dark, {kSearchlight.x, (kSearchlight.y - 28) / 2, kSearchlight.z + 40}, {12, (kSearchlight.y - 28) / 2, 12}, 1);
     outside.Box(dark, {kSearchlight.x, kSearchlight.y - 30, kSearchlight.z + 20}, {34, 3, 34}, 1);
-    AddAt(b, outside, "Outside", kTreeline);
+    b.AddMeshAt(outside, "Outside", kTreeline);
     // The lamp's glow, on its own: a translucent piece drawn before the
     // opaque sky of its own mesh would leave a hole in it.
     MeshBuilder lampLight;
-    FacingQuad(lampLight, lampGlow, kSearchlight - Vec3{0, 0, 40}, {70, 0, 0}, {0, 70, 0}, {0, 0, -1});
-    AddAt(b, lampLight, "SearchGlow", kSearchlight.z - 40);
+    lampLight.Facing(lampGlow, kSearchlight - Vec3{0, 0, 40}, {70, 0, 0}, {0, 70, 0}, {0, 0, -1});
+    b.AddMeshAt(lampLight, "SearchGlow", kSearchlight.z - 40);
     const uint32_t aim = b.Dummy("SearchTarget", SearchTarget(0));
     b.Track(aim, [](float p) { return Key(SearchTarget(MusicTime(p))); }, 1);
     // The shaft reaches the floor inside only while it shines in through the
@@ -478,7 +452,7 @@ bool MakeBunker(std::vector<uint8_t>& bytes, std::string&)
         return Key({at.x, 0.8f, at.z}, {0, 0, 0, 1}, {in, 1, in});
     }, 1);
     MeshBuilder oval;
-    FacingQuad(oval, searchPool, {0, 0, 0}, {120, 0, 0}, {0, 0, 420}, {0, 1, 0});
+    oval.Facing(searchPool, {0, 0, 0}, {120, 0, 0}, {0, 0, 420}, {0, 1, 0});
     b.AddMesh(oval, "SearchOval", {}, onFloor);
 
     // A cold lamp high in the vault lights the door and the wall round it.

@@ -175,6 +175,20 @@ void MeshBuilder::Beam(uint32_t material, Vec3 apex, Vec3 direction, float lengt
     }
 }
 
+void MeshBuilder::Facing(uint32_t material, Vec3 centre, Vec3 across, Vec3 up, Vec3 normal)
+{
+    const uint16_t a = Vertex(centre - across - up, normal, 0, 0), b = Vertex(centre + across - up, normal, 1, 0);
+    const uint16_t c = Vertex(centre + across + up, normal, 1, 1), d = Vertex(centre - across + up, normal, 0, 1);
+    Quad(material, a, b, c, d);
+}
+
+void MeshBuilder::Pipe(uint32_t material, Vec3 from, float length, float r, int sides)
+{
+    const size_t first = VertexCount();
+    Cylinder(material, {0, 0, 0}, r, length, sides, 1, false);
+    Transform(first, [=](Vec3 p) { return from + Vec3{p.x, -p.z, p.y}; });
+}
+
 void MeshBuilder::Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments)
 {
     size_t first = positions_.size();

@@ -68,6 +68,12 @@ public:
     // 0 at the end, which the loader turns into the picture's top row at the
     // source.
     void Beam(uint32_t material, Vec3 apex, Vec3 direction, float length, float radius, int sides, int rings);
+    // A flat quad round `centre` facing `normal`, `across` and `up` its half
+    // extents: glows, pools of light, skies. Its picture stands upright
+    // (the loader turns v over, so v runs up here).
+    void Facing(uint32_t material, Vec3 centre, Vec3 across, Vec3 up, Vec3 normal);
+    // A pipe of radius r along +z from `from`, `length` long, without ends.
+    void Pipe(uint32_t material, Vec3 from, float length, float r, int sides);
     // A grid in the xz plane facing +y (or -y when `down`), cells × cells quads.
     void Grid(uint32_t material, Vec3 centre, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
               bool down = false);

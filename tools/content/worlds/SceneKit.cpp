@@ -127,6 +127,12 @@ uint32_t SceneBuilder::AddMesh(const MeshBuilder& builder, const std::string& na
     return Mesh(std::move(m), parent);
 }
 
+uint32_t SceneBuilder::AddMeshAt(MeshBuilder builder, const std::string& name, float z)
+{
+    builder.Transform(0, [z](Vec3 p) { return p - Vec3{0, 0, z}; });
+    return AddMesh(builder, name, {0, 0, z});
+}
+
 uint32_t SceneBuilder::Camera(float fovDegrees, float nearPlane, float farPlane, uint32_t target,
                               const std::string& fog, float fogStart, float fogEnd)
 {

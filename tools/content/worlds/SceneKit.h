@@ -59,6 +59,9 @@ public:
     uint32_t Dummy(const std::string& name, Vec3 position, uint32_t parent = 0);
     uint32_t Mesh(zcb::MeshDesc mesh, uint32_t parent = 0);  // returns its id (given or new)
     uint32_t AddMesh(const MeshBuilder& builder, const std::string& name, Vec3 position = {}, uint32_t parent = 0);
+    // Adds a mesh built in world coordinates as a node at depth z (its
+    // vertices move by -z), so the depth sort sees it where it stands.
+    uint32_t AddMeshAt(MeshBuilder builder, const std::string& name, float z);
 
     // The first camera is the world's; it looks at `target`.
     uint32_t Camera(float fovDegrees, float nearPlane, float farPlane, uint32_t target, const std::string& fog = "",

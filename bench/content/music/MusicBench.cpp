@@ -45,11 +45,12 @@ void BM_EncodeOnly(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ComposeMusic)->Unit(benchmark::kSecond)->Iterations(2);
-BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_ComposeMusic)->Unit(benchmark::kSecond)->Iterations(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kSecond)->Iterations(2)->MeasureProcessCPUTime()->UseRealTime();
 
 // Prints the console report, then the whole render beside its 5 s target
-// and the encoder's share, in wall-clock and CPU time.
+// and the encoder's share, in wall-clock time and the CPU time of all
+// the threads of the process (the notes render on two).
 class TargetReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {

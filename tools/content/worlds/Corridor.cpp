@@ -16,6 +16,7 @@
 // path (kMotes): a particle system's helper belongs there.
 #include "worlds/Worlds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -63,6 +64,21 @@ float Tread(float t)
 {
     return t + Ease(kLampsOn - 0.5f, kLampsOn + 0.5f, t) * 0.4f * kBeat / (2 * kPi) * std::sin(2 * kPi * t / kBeat);
 }
+
+// The camera: drifting in over the arpeggio, walking with the kicks,
+// speeding to the open doors for the fade.
+const std::vector<Waypoint>& CameraPath()
+{
+    static const std::vector<Waypoint> path = {
+        {0.0f, {40, 150, kNear + 120}, {0, 135, 1800}},
+        {kLampsOn, {-30, 128, 320}, {10, 130, 2400}},
+        {kDoorsOpen, {25, 138, 1500}, {0, 125, kFar}},
+        {kSeconds + 1, {0, 128, kFar - 380}, {0, 118, kFar + 400}},
+    };
+    return path;
+}
+
+Vec3 Eye(float t) { return Glide(CameraPath(), Tread(t), &Waypoint::eye); }
 
 // Where the light through a window at height y lands on the floor.
 Vec3 OnFloor(Vec3 at) { return at + kSun * (at.y / -kSun.y); }
@@ -215,18 +231,15 @@ bool MakeCorridor(std::vector<uint8_t>& bytes, std::string&)
         light.Facing(lampPool, {0, -at.y + 0.8f, 0}, {kHalfWidth * 0.9f, 0, 0}, {0, 0, -110}, {0, 1, 0});
         b.AddMesh(light, "LampLight" + std::to_string(k), {}, lamp);
     }
-    // Two lamps' worth of light travel with the camera once they are on.
-    const auto ahead = [](float t) {
-        const float z = kNear + 150 + 130 * t + 70 * std::fmax(0.0f, t - kLampsOn) + 40 * std::fmax(0.0f, t - kDoorsOpen);
-        return z;
-    };
+    // Two lamps' worth of light travel on ahead of the camera, each once
+    // the lamp it passes under has come on.
     for (int i = 0; i < 2; ++i) {
-        const uint32_t light = b.Light(SceneBuilder::kPoint, kAway, i ? 0xC0F0D0 : pal::kPaleGreen, 1.1f, 520);
+        const uint32_t light = b.Light(SceneBuilder::kPoint, kAway, i ? 0xB0D8C0 : pal::kPaleGreen, 0.75f, 520);
         b.Track(light, [=](float p) {
             const float t = MusicTime(p);
-            const float z = std::round((ahead(t) + 250 + 400 * float(i) - kNear) / kBay) * kBay + kNear;
-            if (t < LampTime(int((z - kNear) / kBay))) return Key(kAway);
-            return Key({0, kHeight - 40, std::fmin(z, kFar - kBay)});
+            const float z = std::fmin(Eye(t).z + 300 + 400 * float(i), kFar - 150);
+            const int below = std::clamp(int(std::round((z - kNear) / kBay)), 1, kBays - 1);
+            return t < LampTime(below) ? Key(kAway) : Key({0, kHeight - 40, z});
         }, 1);
     }
     // The windows' cold light, across the corridor from the left.
@@ -267,18 +280,11 @@ bool MakeCorridor(std::vector<uint8_t>& bytes, std::string&)
         return MusicTime(p) < kDoorsOpen + 0.3f ? Key(kAway) : Key({0, kDoorHeight * 0.6f, kFar + 200});
     }, 1);
 
-    // The camera: drifting in over the arpeggio, walking with the kicks,
-    // speeding to the open doors for the fade.
-    const std::vector<Waypoint> path = {
-        {0.0f, {40, 150, kNear + 120}, {0, 135, 1800}},
-        {kLampsOn, {-30, 128, 320}, {10, 130, 2400}},
-        {kDoorsOpen, {25, 138, 1500}, {0, 125, kFar}},
-        {kSeconds + 1, {0, 128, kFar - 380}, {0, 118, kFar + 400}},
-    };
-    const uint32_t target = b.Dummy("CameraTarget", path[0].target);
-    b.Track(target, [&](float p) { return Key(Glide(path, Tread(MusicTime(p)), &Waypoint::target)); }, 1);
+    // The camera.
+    const uint32_t target = b.Dummy("CameraTarget", CameraPath()[0].target);
+    b.Track(target, [](float p) { return Key(Glide(CameraPath(), Tread(MusicTime(p)), &Waypoint::target)); }, 1);
     const uint32_t camera = b.Camera(60, 4, 4800, target, "Fog 0xFF0C1A1C", 400, 3600);
-    b.Track(camera, [&](float p) { return Key(Glide(path, Tread(MusicTime(p)), &Waypoint::eye)); }, 1);
+    b.Track(camera, [](float p) { return Key(Eye(MusicTime(p))); }, 1);
 
     bytes = b.Write();
     return true;

@@ -58,7 +58,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time audiovisual show, with its arch
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Seven animated 3D worlds, pictures, fades and bitmap-font texts, clocked by the music,\n"
     "in one executable that carries all of its content. With the tools that go with it:\n"
-    "cfl for its archives, zcbinfo for scene files and scrun for compiled particle scripts.")
+    "cfl for its archives, zcbinfo for scene files, sc to compile particle scripts and scrun to run them.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)

@@ -1,4 +1,4 @@
-; Recursive Fibonacci of 30.
+; Recursive Fibonacci of 32.
 .public fib
 	proc
 	load.s.pri c            ; n
@@ -21,7 +21,7 @@ l.1
 
 .public main
 	proc
-	push.c 1e
+	push.c 20
 	push.c 4
 	call fib
 	retn

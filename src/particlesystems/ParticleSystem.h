@@ -1,5 +1,5 @@
 // TParticleSystem: the particles of one helper node of a world, drawn as
-// point sprites.
+// point sprites; what the world holds as a TWorldParticleSystem.
 //
 // Each frame the world calls Animate(t) after updating its nodes: the node's
 // world position becomes the emitter position and the source advances (its
@@ -16,33 +16,32 @@
 #include "particles/Particle.h"
 #include "particlesystems/ParticleDataSource.h"
 #include "platform/d3d/D3D8.h"
+#include "scene/WorldParticleSystem.h"
 
 #include <memory>
 #include <string>
-
-namespace scene {
-class TMaterial;
-class TObjectBase;
-}
 
 namespace particlesystems {
 
 // The vertex format of the point sprites: position, point size, colour.
 constexpr DWORD kParticleFVF = D3DFVF_XYZ | D3DFVF_PSIZE | D3DFVF_DIFFUSE;
 
-class TParticleSystem {
+class TParticleSystem : public scene::TWorldParticleSystem {
 public:
     explicit TParticleSystem(IDirect3DDevice8* device);
-    ~TParticleSystem();
+    ~TParticleSystem() override;
     TParticleSystem(const TParticleSystem&) = delete;
     TParticleSystem& operator=(const TParticleSystem&) = delete;
 
     // Brings the node to frame time t and advances the source from the node's
     // world position (the origin without a node).
-    void Animate(float t);
+    void Animate(float t) override;
     // Draws the particles; nothing at all, not even a state change, when
     // there are none, and nothing when the last Animate failed.
-    void Draw();
+    void Draw() override;
+
+    const std::string& MaterialName() const override { return materialName; }
+    void SetMaterial(scene::TMaterial* m) override { material = m; }
 
     void SetSource(std::unique_ptr<TParticleDataSource> source) { source_ = std::move(source); }
     TParticleDataSource* Source() const { return source_.get(); }

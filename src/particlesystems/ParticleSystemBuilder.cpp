@@ -2,9 +2,19 @@
 
 #include "particlesystems/GroupDataSource.h"
 #include "particlesystems/ParticleSystemText.h"
-#include "particlesystems/ScriptedParticleShader.h"
 
 namespace particlesystems {
+
+std::unique_ptr<TScriptedParticleShader> CompileParticleShader(const std::string& script, std::string& reason)
+{
+    auto shader = std::make_unique<TScriptedParticleShader>();
+    if (!shader->Compile(script.c_str())) {
+        reason = shader->Script().HasImage() ? "its script has no public function \"shader\""
+                                             : "its script does not compile";
+        return nullptr;
+    }
+    return shader;
+}
 
 std::unique_ptr<TParticleSystem> BuildParticleSystem(IDirect3DDevice8* device, scene::TObjectBase* node,
                                                      std::string_view text, std::string& reason)
@@ -14,12 +24,9 @@ std::unique_ptr<TParticleSystem> BuildParticleSystem(IDirect3DDevice8* device, s
         return nullptr;
     auto system = std::make_unique<TParticleSystem>(device);
     auto source = std::make_unique<TGroupDataSource>(declared.capacity);
-    auto shader = std::make_unique<TScriptedParticleShader>();
-    if (!shader->Compile(declared.script.c_str())) {
-        reason = shader->Script().HasImage() ? "its script has no public function \"shader\""
-                                             : "its script does not compile";
+    auto shader = CompileParticleShader(declared.script, reason);
+    if (!shader)
         return nullptr;
-    }
     source->SetShader(std::move(shader));
     system->SetSource(std::move(source));
     system->materialName = std::move(declared.materialName);

@@ -51,6 +51,7 @@ bool TWorld::Render(float time)
     if (camera) camera->Update(t);
     for (auto& light : lights) light->Update(t);
     for (auto& node : objects) node->Update(t);
+    for (auto& system : particleSystems) system->Animate(t);
 
     device->SetRenderState(D3DRS_AMBIENT,
                            PackColour(ambientColour[3], ambientColour[0], ambientColour[1], ambientColour[2]));
@@ -82,6 +83,7 @@ bool TWorld::Render(float time)
 
     SortInPlace(flares, [](const TBillboardBase* a, const TBillboardBase* b) { return a->position.z > b->position.z; });
     for (TBillboardBase* flare : flares) flare->Draw();
+    for (auto& system : particleSystems) system->Draw();
     return true;
 }
 

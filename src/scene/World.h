@@ -1,14 +1,11 @@
-// A loaded scene: nodes, cameras, lights, materials, textures, flares and a
-// sky box, with its frame range and ambient colour. Render(t) draws one frame
-// at frame time t: it wraps t at endFrame, updates the first camera, the
-// lights and every node, draws the sky box behind everything, the opaque
-// meshes front to back along world z, the translucent ones back to front,
-// and then the flares. The world owns everything in its lists except the
-// flares, which belong to their lights.
-//
-// Particle systems a scene file declares are recorded in `particleSystems`
-// (material name, capacity, emitter node, script text) for the particle
-// layer to build on; the world neither animates nor draws them itself.
+// A loaded scene: nodes, cameras, lights, materials, textures, flares,
+// particle systems and a sky box, with its frame range and ambient colour.
+// Render(t) draws one frame at frame time t: it wraps t at endFrame, updates
+// the first camera, the lights and every node, animates the particle
+// systems, draws the sky box behind everything, the opaque meshes front to
+// back along world z, the translucent ones back to front, the flares, and
+// last the particle systems. The world owns everything in its lists except
+// the flares, which belong to their lights.
 #pragma once
 
 #include <cstdint>
@@ -22,16 +19,9 @@
 #include "scene/Material.h"
 #include "scene/Mesh.h"
 #include "scene/TextureMap.h"
+#include "scene/WorldParticleSystem.h"
 
 namespace scene {
-
-struct ParticleSystemDecl {
-    std::string materialName;
-    int32_t capacity = 0;
-    std::string script;
-    TObjectBase* node = nullptr;       // the helper node; not owned
-    TMaterial* material = nullptr;     // by name at link time; not owned
-};
 
 class TWorld {
 public:
@@ -53,7 +43,8 @@ public:
     std::vector<std::unique_ptr<TLight>> lights;
     std::vector<std::unique_ptr<TMaterial>> materials;
     std::vector<std::unique_ptr<TTextureMap>> textures;
-    std::vector<ParticleSystemDecl> particleSystems;
+    // Declared after the nodes and materials they refer to: destroyed first.
+    std::vector<std::unique_ptr<TWorldParticleSystem>> particleSystems;
     std::vector<TBillboardBase*> flares;
     std::unique_ptr<TObject> skyBox;
     uint32_t startFrame = 0;

@@ -1,7 +1,9 @@
 #include "shell/Content.h"
 
 #include "overlay/LoadTexture.h"
+#include "particlesystems/ParticleSystemBuilder.h"
 #include "scene/zcb/LoadWorld.h"
+#include "script/compiler/ScriptCompiler.h"
 #include "shell/Schedule.h"
 
 #include <string>
@@ -47,13 +49,17 @@ scene::TWorld* ShowContent::WorldOfSlot(int slot) const
 std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* device, CFLArchive& archive,
                                    const Schedule& schedule)
 {
+    // Particle systems in the scene files compile their scripts as they load.
+    script::compiler::RegisterScriptCompiler();
+    scene::LoadOptions options{&archive};
+    options.particleSystems = particlesystems::BuildParticleSystem;
     content.worlds.resize(schedule.slots.size());
     for (size_t slot = 0; slot < schedule.slots.size(); ++slot) {
         const char* fileName = schedule.slots[slot].fileName;
         if (!fileName)
             continue;
         scene::LoadError error;
-        content.worlds[slot] = scene::LoadWorld(device, fileName, {&archive}, error);
+        content.worlds[slot] = scene::LoadWorld(device, fileName, options, error);
         if (!content.worlds[slot])
             return SceneFailure(fileName, error);
     }

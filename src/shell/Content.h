@@ -26,8 +26,9 @@ struct ShowContent {
     scene::TWorld* WorldOfSlot(int slot) const;
 };
 
-// Loads the worlds of the schedule's scene table (a SceneFailure for the
-// first that does not load), then the pictures (a TextureFailure for the
+// Loads the worlds of the schedule's scene table with their particle systems,
+// whose scripts the script compiler compiles (a SceneFailure for the first
+// world that does not load), then the pictures (a TextureFailure for the
 // first missing or broken one), then the fonts.
 std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* device, CFLArchive& archive,
                                    const Schedule& schedule);

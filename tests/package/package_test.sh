@@ -26,9 +26,10 @@ for lib in libc6 libstdc++6 libsdl2 libmpg123 libjpeg62-turbo libpng16 zlib1g li
 done
 
 dpkg-deb -x "$deb" root
-for file in usr/bin/haloparvi usr/bin/cfl usr/bin/zcbinfo usr/bin/scrun \
+for file in usr/bin/haloparvi usr/bin/cfl usr/bin/zcbinfo usr/bin/scrun usr/bin/sc \
             usr/share/man/man1/haloparvi.1.gz usr/share/man/man1/cfl.1.gz \
             usr/share/man/man1/zcbinfo.1.gz usr/share/man/man1/scrun.1.gz \
+            usr/share/man/man1/sc.1.gz \
             usr/share/applications/haloparvi.desktop \
             usr/share/icons/hicolor/128x128/apps/haloparvi.png; do
   [ -s "root/$file" ] || fail "missing $file"
@@ -47,4 +48,8 @@ frames=$(ls frames/*.png | wc -l)
 [ "$frames" -eq 3 ] || fail "$frames frames captured, expected 3"
 # Each frame is a 160 x 120 PNG (the IHDR width and height, big-endian).
 [ "$(od -An -tx1 -j16 -N8 frames/frame_000001.png | tr -d ' \n')" = 000000a000000078 ] || fail "frame size"
+# The installed compiler writes an image the installed scrun runs.
+printf 'main()\n{\n    return 6 * 7\n}\n' >answer.psc
+"$bin/sc" answer.psc >sc.log 2>&1 || { cat sc.log >&2; fail "sc failed"; }
+[ "$("$bin/scrun" answer.bin)" = "0 42" ] || fail "scrun answer.bin says $("$bin/scrun" answer.bin)"
 echo "package test: $(basename "$deb") installs and runs"

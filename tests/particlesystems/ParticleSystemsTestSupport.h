@@ -1,5 +1,6 @@
 // Shared helpers of the particle-system tests: assembling shader scripts,
-// calling a native by name, and a device that logs the calls it receives.
+// calling a native by name, a device that logs the calls it receives, and
+// running the tools.
 #pragma once
 
 #include "particlesystems/ParticleNatives.h"
@@ -10,14 +11,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+#include <sys/wait.h>
 
 namespace particlesystemstest {
+
+struct Output {
+    int status = -1;   // exit status; -1 when it did not exit
+    std::string out;   // standard output
+};
+
+// Runs a shell command and collects its standard output.
+inline Output RunCommand(const std::string& command)
+{
+    Output run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
 
 // A particle script whose "shader" never returns.
 constexpr char kRunaway[] = R"(

@@ -1,5 +1,6 @@
 // scrun --particles as a user runs it: the group, the result line and one
 // JSON line per particle; and the particle natives bound in plain scrun.
+#include "ParticleSystemsTestSupport.h"
 #include "particles/ParticleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,28 +8,15 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
+
+using particlesystemstest::Output;
+using particlesystemstest::RunCommand;
 
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string out;
-};
-
 Output Scrun(const std::string& args)
 {
-    const std::string command = "'" SCRUN_PATH "' " + args + " 2>/dev/null";
-    Output run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return RunCommand("'" SCRUN_PATH "' " + args + " 2>/dev/null");
 }
 
 const std::string kProgram = "'" PROGRAMS_DIR "/emit.asm'";

@@ -539,32 +539,84 @@ TEST(SceneReader, TexturesComeFromTheArchiveByFullThenBareName)
     EXPECT_EQ(error.noticeText, nullptr);
 }
 
-TEST(SceneReader, ParticleSystemHelperText)
-{
-    zcb::SceneDesc s;
-    zcb::HelperDesc h;
-    h.node.name = "emitter";
-    h.node.id = 3;
-    //                   0         1         2
-    //                   0123456789012345678901234
-    h.node.properties = std::string("ParticleSystem Material: Sparks\r\nCapacity:  250\r\n") + "public shader() {}";
-    s.helpers.push_back(h);
-    s.materials.push_back(Material(1, "Sparks"));
-    auto device = MakeDevice();
-    TZCBWorld world(device.get());
-    ASSERT_TRUE(LoadScene(world, s)) << world.Error();
-    ASSERT_EQ(world.particleSystems.size(), 1u);
-    const ParticleSystemDecl& p = world.particleSystems[0];
-    EXPECT_EQ(p.materialName, "Sparks");
-    EXPECT_EQ(p.capacity, 250);
-    EXPECT_EQ(p.script, "public shader() {}");
-    EXPECT_EQ(p.node, world.objects[0].get());
-    EXPECT_EQ(p.material, world.materials[0].get());
-
-    for (const char* shortText : {"ParticleSystem", "ParticleSystem Material: Sparks", "ParticleSystem Material: S\r\nCap",
-                                  "ParticleSystem Material: S\r\nCapacity: 5\r"}) {
-        s.helpers[0].node.properties = shortText;
-        TZCBWorld bad(device.get());
-        EXPECT_FALSE(LoadScene(bad, s)) << shortText;
+// What a factory of the tests builds: it keeps what the loader handed it.
+class HandedParticleSystem : public TWorldParticleSystem {
+public:
+    void Animate(float) override {}
+    void Draw() override {}
+    const std::string& MaterialName() const override { return materialName; }
+    void SetMaterial(TMaterial* m) override
+    {
+        material = m;
+        ++linked;
     }
+
+    std::string materialName;
+    IDirect3DDevice8* device = nullptr;
+    TObjectBase* helper = nullptr;
+    std::string text;
+    TMaterial* material = nullptr;
+    int linked = 0;
+};
+
+TEST(SceneReader, ParticleSystemHelpersGoThroughTheFactory)
+{
+    // Three helpers: two particle systems (the second naming a material the
+    // world lacks) and one whose text only looks like one.
+    zcb::SceneDesc s;
+    const char* texts[] = {"ParticleSystem Material: Sparks\r\n...", "ParticleSystem for Nothing",
+                           "Particlesystem Material: Sparks"};
+    for (uint32_t i = 0; i < 3; ++i) {
+        zcb::HelperDesc h;
+        h.node.name = "helper" + std::to_string(i);
+        h.node.id = 10 + i;
+        h.node.properties = texts[i];
+        s.helpers.push_back(h);
+    }
+    s.materials = {Material(1, "Smoke"), Material(2, "Sparks"), Material(3, "Sparks")};
+    auto device = MakeDevice();
+
+    std::vector<std::string> names = {"Sparks", "Ashes"};
+    TZCBWorld world(device.get());
+    world.particleSystemFactory = [&names](IDirect3DDevice8* d, TObjectBase* helper, std::string_view text,
+                                           std::string&) -> std::unique_ptr<TWorldParticleSystem> {
+        auto system = std::make_unique<HandedParticleSystem>();
+        system->materialName = names.at(helper->id - 10);
+        system->device = d;
+        system->helper = helper;
+        system->text = text;
+        return system;
+    };
+    ASSERT_TRUE(LoadScene(world, s)) << world.Error();
+    ASSERT_EQ(world.particleSystems.size(), 2u);
+    ASSERT_EQ(world.objects.size(), 3u);  // every helper is a node as well
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto& system = dynamic_cast<HandedParticleSystem&>(*world.particleSystems[i]);
+        EXPECT_EQ(system.device, device.get());
+        EXPECT_EQ(system.helper, world.objects[i].get());
+        EXPECT_EQ(system.text, texts[i]);
+        EXPECT_EQ(system.linked, 1);
+    }
+    // Linked by name to the first material of that name, or to none.
+    EXPECT_EQ(dynamic_cast<HandedParticleSystem&>(*world.particleSystems[0]).material, world.materials[1].get());
+    EXPECT_EQ(dynamic_cast<HandedParticleSystem&>(*world.particleSystems[1]).material, nullptr);
+
+    // A factory that builds nothing fails the load with its reason.
+    TZCBWorld refused(device.get());
+    refused.particleSystemFactory = [](IDirect3DDevice8*, TObjectBase*, std::string_view, std::string& reason) {
+        reason = "its script does not compile";
+        return std::unique_ptr<TWorldParticleSystem>();
+    };
+    EXPECT_FALSE(LoadScene(refused, s));
+    EXPECT_NE(refused.Error().find("helper \"helper0\": particle system: its script does not compile"),
+              std::string::npos)
+        << refused.Error();
+    EXPECT_TRUE(refused.particleSystems.empty());
+
+    // Without a factory the helpers stay plain helpers.
+    TZCBWorld plain(device.get());
+    ASSERT_TRUE(LoadScene(plain, s)) << plain.Error();
+    EXPECT_TRUE(plain.particleSystems.empty());
+    EXPECT_EQ(plain.objects.size(), 3u);
 }

@@ -150,6 +150,65 @@ TEST(WorldRender, FlaresLastFarthestFirstWithoutFog)
     EXPECT_EQ(lighting, DWORD(TRUE));
 }
 
+// A particle system that notes, at each call, how far the frame had come.
+class ProbeParticleSystem : public TWorldParticleSystem {
+public:
+    ProbeParticleSystem(d3d::RecordingDevice& device, TObjectBase* helper, std::vector<std::string>& log)
+        : device_(device), helper_(helper), log_(log)
+    {
+    }
+    void Animate(float) override
+    {
+        log_.push_back("animate " + name + " draws " + std::to_string(device_.Draws().size()) + " helper x " +
+                       std::to_string(int(helper_->worldMatrix._41)));
+    }
+    void Draw() override { log_.push_back("draw " + name + " draws " + std::to_string(device_.Draws().size())); }
+    const std::string& MaterialName() const override { return name; }
+    void SetMaterial(TMaterial*) override {}
+
+    std::string name;
+
+private:
+    d3d::RecordingDevice& device_;
+    TObjectBase* helper_;
+    std::vector<std::string>& log_;
+};
+
+TEST(WorldRender, ParticleSystemsAnimateAfterTheNodesAndDrawLast)
+{
+    // A sky box, an opaque and a translucent mesh, a flare and two particle
+    // systems: one on a helper that moves along x by one unit a frame, one on
+    // a helper that stays at the origin.
+    zcb::SceneDesc s;
+    s.materials = {Material(1, "solid"), Material(2, "glass", 0.5f), Material(3, "Flare")};
+    s.meshes = {Quad(1, "SkyBox", {1}), Quad(2, "solid", {1}, 4), Quad(3, "glass", {2}, 2)};
+    s.lights = {FlareLight(4, 5.0f)};
+    s.cameras = {Camera(5)};
+    zcb::HelperDesc helper;
+    helper.node.id = 6;
+    helper.node.properties = "ParticleSystem";
+    s.helpers = {helper, helper};
+    s.helpers[1].node.id = 7;
+    zcb::ControllerDesc track;
+    track.nodeId = 6;
+    for (int k = 0; k <= 100; ++k) track.keys.push_back(KeyAt(float(k), 0, 0));
+    s.controllers = {track};
+
+    Rendered r;
+    std::vector<std::string> log;
+    r.world.particleSystemFactory = [&](IDirect3DDevice8*, TObjectBase* node, std::string_view, std::string&) {
+        auto system = std::make_unique<ProbeParticleSystem>(Recorder(r.device), node, log);
+        system->name = std::to_string(node->id);
+        return std::unique_ptr<TWorldParticleSystem>(std::move(system));
+    };
+    ASSERT_TRUE(r.Load(s)) << r.world.Error();
+    const auto& draws = r.Render(30.0f);
+    // Sky box, opaque mesh, translucent mesh and flare: four draws before the particles.
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(log, (std::vector<std::string>{"animate 6 draws 0 helper x 30", "animate 7 draws 0 helper x 0",
+                                             "draw 6 draws 4", "draw 7 draws 4"}));
+}
+
 TEST(WorldRender, CameraLooksAtItsTargetOrAlongItsAxis)
 {
     zcb::SceneDesc s;

@@ -167,11 +167,12 @@ TEST(Assembler, ReportsUnknownMnemonicsAndUndefinedReferences)
         int number;
         int line;
     } cases[] = {
-        { "\tretn\n\tfrobnicate 1\n", 104, 2 },
-        { "\tjump 3\n", 105, 1 },
-        { "\tcall nowhere\n", 105, 1 },
-        { "\tconst.pri xyz\n", 105, 1 },
-        { "l.1\nl.1\n", 105, 2 },
+        { "\tretn\n\tfrobnicate 1\n", 104, 2 }, // unknown instruction
+        { "\tjump 3\n", 19, 1 },                // undefined label
+        { "\tcall nowhere\n", 17, 1 },          // undefined symbol
+        { "\tconst.pri xyz\n", 1, 1 },          // an operand expected
+        { "\tconst.pri\n", 1, 1 },
+        { "l.1\nl.1\n", 21, 2 },                // defined twice
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> image;

@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include "scene/zcb/ZcbWriter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -204,4 +206,53 @@ TEST_F(PlayerTest, AMissingPictureSaysCannotLoadTextureAndExits1)
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("Cannot Load Texture!"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("data/white.tga"), std::string::npos) << result.err;
+}
+
+// The first world of an archive declares a particle system. Its script is
+// compiled while the world loads: one that does not compile fails the load
+// with the compiler's messages and "Error Loading File!"; one that does lets
+// the load go on to the next world, missing here.
+TEST_F(PlayerTest, AParticleScriptThatDoesNotCompileFailsTheWorldsLoad)
+{
+    const struct {
+        const char* script;
+        const char* failedFile;
+        const char* compilerSays;  // null: nothing
+    } cases[] = {
+        {"public shader(x, y, z, t)\r\n{\r\n    pSpray(x);\r\n}\r\n", "data/amis.zcb",
+         "Error in script: Script.psc(55) Error ["},
+        {"public shader(x, y, z, t)\r\n{\r\n    pSource(1000, PDPoint, x, y, z);\r\n}\r\n", "data/moelli.zcb",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        zcb::SceneDesc scene;
+        zcb::CameraDesc camera;
+        camera.node.id = 1;
+        zcb::HelperDesc helper;
+        helper.node.name = "sparks";
+        helper.node.id = 2;
+        helper.node.properties = std::string("ParticleSystem\r\nMaterial:Sparks\r\nCapacity: 50\r\n") + c.script;
+        scene.cameras = {camera};
+        scene.helpers = {helper};
+        const std::vector<uint8_t> bytes = zcb::WriteScene(scene);
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "amis.zcb", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        Result packed = RunProgram({CFL_TOOL, "pack", "other.dat", "data/amis.zcb"}, dir);
+        ASSERT_EQ(packed.status, 0) << packed.err;
+
+        Result result = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--capture", "frames"}, dir);
+        EXPECT_EQ(result.status, 20);
+        EXPECT_NE(result.err.find("Error Loading File!: " + std::string(c.failedFile)), std::string::npos)
+            << result.err;
+        if (c.compilerSays) {
+            EXPECT_NE(result.err.find(c.compilerSays), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find("helper \"sparks\": particle system: its script does not compile"),
+                      std::string::npos)
+                << result.err;
+        } else {
+            EXPECT_EQ(result.err.find("Error in script"), std::string::npos) << result.err;
+        }
+    }
 }

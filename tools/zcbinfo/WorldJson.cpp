@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ParticleSystemListing.h"
 #include "scene/World.h"
 
 using namespace scene;
@@ -241,9 +242,19 @@ std::string WorldJson(const TWorld& world)
     j.Open('[');
     for (const auto& p : world.particleSystems) {
         j.Open('{');
-        j.Key("material"); j.IdOrNull(p.material);
-        j.Key("capacity"); j.Unsigned(uint64_t(int64_t(p.capacity)));
-        j.Key("node"); j.IdOrNull(p.node);
+        j.Key("materialName"); j.String(p->MaterialName());
+        // Only a listing knows what its text declared and how its script fared.
+        if (const auto* listing = dynamic_cast<const ParticleSystemListing*>(p.get())) {
+            j.Key("material"); j.IdOrNull(listing->material);
+            j.Key("capacity"); j.Unsigned(uint64_t(listing->capacity));
+            j.Key("node"); j.IdOrNull(listing->node);
+            j.Key("nodeName"); j.String(listing->node ? listing->node->name : std::string());
+            j.Key("scriptLength"); j.Unsigned(listing->scriptLength);
+            j.Key("compiled"); j.Bool(listing->compiled);
+            j.Key("compileError");
+            if (listing->compiled) j.Null();
+            else j.String(listing->compileError);
+        }
         j.Close('}');
     }
     j.Close(']');

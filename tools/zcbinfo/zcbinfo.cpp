@@ -1,15 +1,21 @@
 // zcbinfo [--archive FILE] SCENE: loads a scene file through the world
-// loader on the recording device and prints the loaded world as JSON.
+// loader on the recording device and prints the loaded world as JSON. The
+// scripts of its particle systems are compiled to tell whether they compile;
+// the compiler's messages go to standard error, and a script that does not
+// compile is listed, not a failed load.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "ParticleSystemListing.h"
 #include "WorldJson.h"
 #include "archive/CFLArchive.h"
 #include "platform/d3d/D3D8.h"
 #include "scene/zcb/LoadWorld.h"
+#include "script/compiler/MemoryHooks.h"
+#include "script/compiler/ScriptCompiler.h"
 
 using namespace scene;
 
@@ -20,6 +26,14 @@ int Usage()
     std::fprintf(stderr, "usage: zcbinfo [--archive FILE] SCENE\n");
     return 1;
 }
+
+// Compiler messages as lines on standard error; no boxes, no banner.
+void CompilerMessage(const char* text, const char*)
+{
+    std::fprintf(stderr, "zcbinfo: %s\n", text);
+}
+
+void CompilerPrint(const char*) {}
 
 } // namespace
 
@@ -48,11 +62,15 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    script::compiler::RegisterScriptCompiler();
+    script::compiler::SetScriptMessageSinks(CompilerMessage, CompilerPrint);
+    LoadOptions options{archivePath ? &archive : nullptr};
+    options.particleSystems = ListParticleSystem;
     IDirect3DDevice8* device = CreateRecordingDevice();
     int status = 0;
     {
         LoadError error;
-        std::unique_ptr<TWorld> world = LoadWorld(device, scene, {archivePath ? &archive : nullptr}, error);
+        std::unique_ptr<TWorld> world = LoadWorld(device, scene, options, error);
         if (world) {
             std::fputs(WorldJson(*world).c_str(), stdout);
             if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -9,6 +9,7 @@ std::unique_ptr<TWorld> LoadWorld(IDirect3DDevice8* device, const std::string& f
 {
     auto world = std::make_unique<TZCBWorld>(device);
     world->diskTextures = options.diskTextures;
+    world->particleSystemFactory = options.particleSystems;
     if (!world->Load(fileName, options.archive)) {
         error = world->Failure();
         return nullptr;

@@ -7,7 +7,10 @@
 //
 // The scene file comes from the archive when one is given (never from disk
 // then), else from disk; so do the pictures it names, with the disk as a
-// fallback for pictures the archive lacks unless `diskTextures` is off. The
+// fallback for pictures the archive lacks unless `diskTextures` is off.
+// Helpers whose text starts with "ParticleSystem" become particle systems
+// made by `particleSystems` (WorldParticleSystem.h); a factory that builds
+// none fails the load, and without a factory they stay plain helpers. The
 // world belongs to the caller. A failed load returns null, releases what it
 // had built and leaves the reason in `error`.
 #pragma once
@@ -25,6 +28,7 @@ namespace scene {
 struct LoadOptions {
     CFLArchive* archive = nullptr;  // where the file and its pictures are; null: the disk
     bool diskTextures = true;       // pictures missing from the archive are looked for on disk
+    ParticleSystemFactory particleSystems = {};  // builds the particle systems; empty: none are built
 };
 
 std::unique_ptr<TWorld> LoadWorld(IDirect3DDevice8* device, const std::string& fileName, const LoadOptions& options,

@@ -174,55 +174,6 @@ bool TZCBWorld::ReadMeshes(Cursor& in)
     return true;
 }
 
-namespace {
-
-// Reads a decimal integer as "%d" does: leading blanks, optional sign,
-// digits; no digits give 0.
-int32_t ReadDecimal(const std::string& text)
-{
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
-// A helper text "ParticleSystem...": the material name from character 25 up
-// to a carriage return; 11 characters on from it, the capacity up to the
-// next carriage return; after that carriage return and its line feed, the
-// script. False when the text is too short for these positions or the name
-// too long.
-bool ParseParticleSystem(const std::string& text, ParticleSystemDecl& decl, std::string& error)
-{
-    constexpr size_t kNameAt = 25;
-    constexpr size_t kCapacitySkip = 11;
-    size_t nameEnd = text.size() > kNameAt ? text.find('\r', kNameAt) : std::string::npos;
-    if (nameEnd == std::string::npos) {
-        error = "particle system text ends before its material name line";
-        return false;
-    }
-    if (nameEnd - kNameAt > kMaxParticleMaterialName) {
-        error = "particle system material name is too long";
-        return false;
-    }
-    decl.materialName = text.substr(kNameAt, nameEnd - kNameAt);
-    size_t capacityAt = nameEnd + kCapacitySkip;
-    size_t capacityEnd = capacityAt <= text.size() ? text.find('\r', capacityAt) : std::string::npos;
-    if (capacityEnd == std::string::npos) {
-        error = "particle system text ends before its capacity line";
-        return false;
-    }
-    decl.capacity = ReadDecimal(text.substr(capacityAt, capacityEnd - capacityAt));
-    // The carriage return and line feed ending the capacity line, then the script.
-    if (capacityEnd + 2 > text.size()) {
-        error = "particle system text ends inside its capacity line";
-        return false;
-    }
-    decl.script = text.substr(capacityEnd + 2);
-    return true;
-}
-
-} // namespace
-
 bool TZCBWorld::ReadHelpers(Cursor& in)
 {
     for (uint32_t i = 0; i < helperCount; ++i) {
@@ -233,13 +184,11 @@ bool TZCBWorld::ReadHelpers(Cursor& in)
         if (type == 1) in.Skip(12);
         else if (type == 2 || type == 3) in.Skip(8);
         if (in.Failed()) return false;
-        if (helper->properties.compare(0, 14, "ParticleSystem") == 0) {
-            ParticleSystemDecl decl;
-            if (!ParseParticleSystem(helper->properties, decl, failure.reason)) {
-                return Fail("helper \"" + helper->name + "\": " + failure.reason);
-            }
-            decl.node = helper.get();
-            particleSystems.push_back(std::move(decl));
+        if (particleSystemFactory && helper->properties.compare(0, 14, "ParticleSystem") == 0) {
+            std::string why;
+            auto system = particleSystemFactory(device, helper.get(), helper->properties, why);
+            if (!system) return Fail("helper \"" + helper->name + "\": particle system: " + why);
+            particleSystems.push_back(std::move(system));
         }
         objects.push_back(std::move(helper));
     }
@@ -539,13 +488,15 @@ bool TZCBWorld::Link()
         if (camera->parentId != 0) camera->parent = FindNode(camera->parentId);
         if (camera->targetId != 0) camera->target = FindNode(camera->targetId);
     }
-    for (ParticleSystemDecl& system : particleSystems) {
+    for (auto& system : particleSystems) {
+        TMaterial* material = nullptr;
         for (auto& m : materials) {
-            if (m->name == system.materialName) {
-                system.material = m.get();
+            if (m->name == system->MaterialName()) {
+                material = m.get();
                 break;
             }
         }
+        system->SetMaterial(material);
     }
     return true;
 }

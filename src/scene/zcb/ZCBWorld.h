@@ -8,7 +8,10 @@
 // given) or, without one, from disk; LoadFromMemory reads a whole file image
 // without touching the device and then links it: the textures are created,
 // ids become pointers, opacity maps are merged, bones found, mesh groups
-// ordered and buffers built. Textures named by image files are fetched
+// ordered and buffers built. A helper whose property text starts with
+// "ParticleSystem" becomes a particle system through particleSystemFactory
+// (WorldParticleSystem.h) while the file is read; without a factory it stays
+// a plain helper. Textures named by image files are fetched
 // from the archive as baseDirectory + bare name, then as the bare name, then
 // from disk. Every read is bounds-checked: a damaged file fails the load
 // with a one-line reason in Error() (Failure() adds the message the user sees
@@ -50,6 +53,8 @@ public:
     // Whether image files missing from the archive are looked for on disk;
     // the fuzzer turns it off so that file names from its input stay unread.
     bool diskTextures = true;
+    // Builds the particle systems of "ParticleSystem" helpers; empty: none.
+    ParticleSystemFactory particleSystemFactory;
     uint32_t meshCount = 0, secondMeshCount = 0, cameraCount = 0, lightCount = 0;
     uint32_t controllerCount = 0, materialCount = 0, textureCount = 0, helperCount = 0;
 

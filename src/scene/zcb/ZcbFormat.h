@@ -73,7 +73,5 @@ constexpr uint8_t kTextureEmbedded = 1;
 
 // Limits of the reader: render vertices are indexed by 16 bits.
 constexpr uint32_t kMaxRenderVertices = 65535;
-// Longest material name a particle-system helper may give.
-constexpr uint32_t kMaxParticleMaterialName = 255;
 
 } // namespace zcb

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -186,16 +187,47 @@ private:
     bool compact_;
 };
 
+// Label addresses by label number: a vector for the small numbers a compiler
+// hands out, a map for any others.
+class LabelTable {
+public:
+    bool Add(cell label, ucell address)
+    {
+        if (label >= 0 && label < DENSE) {
+            if (dense_.size() <= size_t(label))
+                dense_.resize(size_t(label) + 1, -1);
+            if (dense_[size_t(label)] >= 0)
+                return false;
+            dense_[size_t(label)] = address;
+            return true;
+        }
+        return sparse_.emplace(label, address).second;
+    }
+    // The address, or -1.
+    int64_t Find(cell label) const
+    {
+        if (label >= 0 && label < DENSE)
+            return size_t(label) < dense_.size() ? dense_[size_t(label)] : -1;
+        auto it = sparse_.find(label);
+        return it == sparse_.end() ? -1 : int64_t(it->second);
+    }
+
+private:
+    static constexpr cell DENSE = 1 << 20;
+    std::vector<int64_t> dense_;
+    std::unordered_map<cell, ucell> sparse_;
+};
+
 struct Assembly {
     const AsmSymbols& symbols;
     std::vector<AsmMessage>& messages;
-    std::unordered_map<cell, ucell> labels;
+    LabelTable labels;
     std::unordered_map<std::string_view, ucell> functions;
     int errors = 0;
 
-    void Error(int number, int line, std::string text)
+    void Error(int number, int line, std::string text, std::string value = {}, std::string found = {})
     {
-        messages.push_back({ number, line, false, std::move(text) });
+        messages.push_back({ number, line, false, std::move(text), std::move(value), std::move(found) });
         ++errors;
     }
 };
@@ -205,7 +237,8 @@ bool Operand(Assembly& a, int line, std::string_view& rest, cell* value)
     std::string_view word = NextWord(rest);
     if (ParseNumber(word, value))
         return true;
-    a.Error(105, line, "invalid operand \"" + std::string(word) + "\"");
+    const std::string found = word.empty() ? "-end of line-" : std::string(word);
+    a.Error(1, line, "invalid operand \"" + std::string(word) + "\"", "-integer value-", found);
     return false;
 }
 
@@ -214,12 +247,14 @@ bool LabelAddress(Assembly& a, int line, std::string_view& rest, cell* address)
     cell label;
     if (!Operand(a, line, rest, &label))
         return false;
-    auto it = a.labels.find(label);
-    if (it == a.labels.end()) {
-        a.Error(105, line, "undefined label " + std::to_string(label));
+    const int64_t found = a.labels.Find(label);
+    if (found < 0) {
+        char name[16];
+        std::snprintf(name, sizeof name, "l.%x", unsigned(label));
+        a.Error(19, line, std::string("undefined label ") + name, name);
         return false;
     }
-    *address = cell(it->second);
+    *address = cell(found);
     return true;
 }
 
@@ -246,7 +281,7 @@ void Emit(Assembly& a, ImageWriter& w, const AsmMnemonic& m, int line, std::stri
         const std::string_view name = NextWord(rest);
         auto it = a.functions.find(name);
         if (it == a.functions.end())
-            a.Error(105, line, "undefined function \"" + std::string(name) + "\"");
+            a.Error(17, line, "undefined function \"" + std::string(name) + "\"", std::string(name));
         w.Cell(m.opcode);
         w.Cell(it == a.functions.end() ? 0 : cell(it->second));
         break;
@@ -265,7 +300,7 @@ void Emit(Assembly& a, ImageWriter& w, const AsmMnemonic& m, int line, std::stri
     case H_DUMP:
         for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
             if (!ParseNumber(word, &v1))
-                a.Error(105, line, "invalid operand \"" + std::string(word) + "\"");
+                a.Error(1, line, "invalid operand \"" + std::string(word) + "\"", "-integer value-", std::string(word));
             w.Cell(v1);
         }
         break;
@@ -312,7 +347,7 @@ void WriteRecord(ImageWriter& w, Assembly& a, cell value, const std::string& nam
     NameRecord record{};
     record.value = value;
     if (name.size() > size_t(IMAGE_NAME_MAX))
-        a.messages.push_back({ 220, 0, true, "name \"" + name + "\" is cut to 19 characters" });
+        a.messages.push_back({ 220, 0, true, "name \"" + name + "\" is cut to 19 characters", name, {} });
     std::memcpy(record.name, name.data(), std::min(name.size(), size_t(IMAGE_NAME_MAX)));
     w.Plain(&record, sizeof record);
 }
@@ -323,15 +358,28 @@ const AsmMnemonic* FindMnemonic(std::string_view name)
 {
     if (name.empty() || name.size() > 29)
         return nullptr;
+    // the table sorted by name is the definition; a hash of it serves the
+    // many lookups of an assembly
+    struct Fnv {
+        size_t operator()(std::string_view text) const
+        {
+            uint64_t hash = 14695981039346656037ull;
+            for (char ch : text)
+                hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+            return size_t(hash);
+        }
+    };
+    static const std::unordered_map<std::string_view, const AsmMnemonic*, Fnv> byName = [] {
+        std::unordered_map<std::string_view, const AsmMnemonic*, Fnv> map;
+        for (const AsmMnemonic& m : MNEMONICS)
+            map.emplace(m.name, &m);
+        return map;
+    }();
     char lower[30];
     for (size_t i = 0; i < name.size(); ++i)
         lower[i] = (name[i] >= 'A' && name[i] <= 'Z') ? char(name[i] - 'A' + 'a') : name[i];
-    lower[name.size()] = '\0';
-    auto it = std::lower_bound(MNEMONICS.begin(), MNEMONICS.end(), lower,
-                               [](const AsmMnemonic& m, const char* key) { return NameLess(m.name, key); });
-    if (it == MNEMONICS.end() || std::strcmp(it->name, lower) != 0)
-        return nullptr;
-    return &*it;
+    auto it = byName.find(std::string_view(lower, name.size()));
+    return it == byName.end() ? nullptr : it->second;
 }
 
 int MnemonicCount()
@@ -369,15 +417,15 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
         if (IsLabel(rest)) {
             cell label;
             if (!ParseNumber(rest.substr(2), &label))
-                a.Error(105, number, "invalid label \"" + std::string(rest) + "\"");
-            else if (!a.labels.emplace(label, codeSize).second)
-                a.Error(105, number, "label " + std::string(rest) + " defined twice");
+                a.Error(1, number, "invalid label \"" + std::string(rest) + "\"", "-integer value-", std::string(rest.substr(2)));
+            else if (!a.labels.Add(label, codeSize))
+                a.Error(21, number, "label " + std::string(rest) + " defined twice", std::string(rest));
             return;
         }
         const std::string_view word = NextWord(rest);
         const AsmMnemonic* m = FindMnemonic(word);
         if (!m) {
-            a.Error(104, number, "invalid assembler instruction \"" + std::string(word) + "\"");
+            a.Error(104, number, "invalid assembler instruction \"" + std::string(word) + "\"", std::string(word));
             return;
         }
         if (m->segment == 1)
@@ -385,6 +433,31 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
         else if (m->segment == 2)
             dataSize += HandlerSize(*m, rest);
     });
+    if (a.errors)
+        return false;
+
+    // What the caller counted must be what the text holds.
+    for (const AsmFunction& f : symbols.functions) {
+        if (f.label < 0)
+            continue;
+        const int64_t found = a.labels.Find(f.label);
+        if (found != int64_t(f.address)) {
+            const std::string what = "function \"" + f.name + "\" placed at " + std::to_string(f.address) +
+                                     " but its code starts at " +
+                                     (found < 0 ? std::string("no label") : std::to_string(found));
+            a.Error(105, 0, what, what);
+        }
+    }
+    if (symbols.expectedCodeSize >= 0 && symbols.expectedCodeSize != int64_t(codeSize)) {
+        const std::string what = "code size counted as " + std::to_string(symbols.expectedCodeSize) +
+                                 " bytes, assembled as " + std::to_string(codeSize);
+        a.Error(105, 0, what, what);
+    }
+    if (symbols.expectedDataSize >= 0 && symbols.expectedDataSize != int64_t(dataSize)) {
+        const std::string what = "data size counted as " + std::to_string(symbols.expectedDataSize) +
+                                 " bytes, assembled as " + std::to_string(dataSize);
+        a.Error(105, 0, what, what);
+    }
     if (a.errors)
         return false;
 
@@ -415,7 +488,8 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     h.magic = IMAGE_MAGIC;
     h.fileVersion = IMAGE_FILE_VERSION;
     h.machineVersion = IMAGE_MACHINE_VERSION;
-    h.flags = uint16_t((options.symbolicRecords ? IMAGE_FLAG_DEBUG : 0) | (options.compact ? IMAGE_FLAG_COMPACT : 0));
+    h.flags = uint16_t((options.symbolicRecords ? IMAGE_FLAG_DEBUG : 0) | (options.compact ? IMAGE_FLAG_COMPACT : 0) |
+                       (options.char16 ? IMAGE_FLAG_CHAR16 : 0));
     h.recordSize = IMAGE_RECORD_SIZE;
     h.publicCount = uint16_t(publics.size());
     h.publicsOffset = IMAGE_HEADER_SIZE;
@@ -435,6 +509,7 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     h.imageSize = h.heapOffset;
 
     image.clear();
+    image.reserve(h.heapOffset + 64);
     ImageWriter w(image, options.compact);
     w.Plain(&h, sizeof h);
     for (const AsmFunction* f : publics)
@@ -448,17 +523,26 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     for (const AsmName& t : symbols.tags)
         WriteRecord(w, a, t.value, t.name);
 
-    // Pass 1 writes the code, pass 2 the data.
-    for (int segment = 1; segment <= 2; ++segment) {
-        ForEachLine(text, [&](int number, std::string_view line) {
-            std::string_view rest = StripLine(line);
-            if (rest.empty() || IsLabel(rest))
-                return;
-            const AsmMnemonic* m = FindMnemonic(NextWord(rest));
-            if (m && m->segment == segment)
-                Emit(a, w, *m, number, rest);
-        });
-    }
+    // Pass 1 writes the code and keeps the data lines, which pass 2 writes:
+    // all code first, then all data, each in text order.
+    struct DataLine {
+        int number;
+        const AsmMnemonic* mnemonic;
+        std::string_view operands;
+    };
+    std::vector<DataLine> data;
+    ForEachLine(text, [&](int number, std::string_view line) {
+        std::string_view rest = StripLine(line);
+        if (rest.empty() || IsLabel(rest))
+            return;
+        const AsmMnemonic* m = FindMnemonic(NextWord(rest));
+        if (m && m->segment == 1)
+            Emit(a, w, *m, number, rest);
+        else if (m && m->segment == 2)
+            data.push_back({ number, m, rest });
+    });
+    for (const DataLine& line : data)
+        Emit(a, w, *line.mnemonic, line.number, line.operands);
     if (a.errors)
         return false;
 

@@ -9,9 +9,12 @@
 // tables come from AsmSymbols, which the compiler fills from its symbol table
 // (or AssembleSource, AssemblerSource.h, from directives in the text).
 //
-// Messages use the compiler's numbers: 104 unknown mnemonic, 220 a name cut
-// to 19 characters (a warning); 105 marks a malformed operand or an undefined
-// label or function, which generated text never holds.
+// Messages use the compiler's numbers: 104 unknown mnemonic, 19 undefined
+// label, 17 undefined function, 21 a label defined twice, 1 a malformed or
+// missing operand ("expected ..., but found ..."), 220 a name cut to 19
+// characters (a warning). When the caller states where it placed its
+// functions and how much code and data it wrote, a disagreement with the
+// text is 105, an internal error: the compiler's addresses would be wrong.
 #pragma once
 
 #include "script/runtime/ProgramImage.h"
@@ -32,6 +35,7 @@ struct AsmFunction {
     std::string name;
     ucell address = 0; // code address
     bool isPublic = false;
+    int label = -1;    // a label placed at the function's start, checked against address; -1: none
 };
 
 struct AsmSymbols {
@@ -40,11 +44,14 @@ struct AsmSymbols {
     std::vector<AsmName> publicVariables; // value: data address
     std::vector<AsmName> libraries;       // value: use count; only positive counts are written
     std::vector<AsmName> tags;            // value: tag number without the export bit
+    int64_t expectedCodeSize = -1;        // bytes the caller counted; -1: not checked
+    int64_t expectedDataSize = -1;
 };
 
 struct AsmOptions {
     bool compact = true;        // compact-encode code and data
     bool symbolicRecords = false; // the code holds "file"/"symbol" records (header flag)
+    bool char16 = false;          // characters are 16 bits (header flag)
     uint32_t stackCells = 4096; // stack and heap size in cells
 };
 
@@ -53,6 +60,8 @@ struct AsmMessage {
     int line;     // 1-based line of the text, 0 when not tied to a line
     bool warning;
     std::string text;
+    std::string value;  // what the message is about (mnemonic, label, name; error 1: the expected token)
+    std::string found;  // error 1: what stood there instead
 };
 
 // Assembles `text` into `image`. Returns false, with at least one error in

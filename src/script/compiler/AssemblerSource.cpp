@@ -48,7 +48,7 @@ bool AssembleSource(std::string_view text, AsmOptions options, std::vector<uint8
     int number = 0;
     bool ok = true;
     auto error = [&](const std::string& what) {
-        messages.push_back({ 105, number, false, what });
+        messages.push_back({ 1, number, false, what, "-directive-", {} });
         ok = false;
     };
 

@@ -116,11 +116,21 @@ int PrepareCode(ScriptMachine& machine, const uint8_t* code, uint32_t codeSize, 
 
     const void* const* handlers = detail::MachineHandlers();
     CodeSlot* slots = machine.code.data();
-    // A code address names a slot when it is the start of an instruction.
-    auto target = [&](cell address, const CodeSlot** slot) {
+    // A code address names a slot when it is the start of an instruction. A
+    // jump that lands on debug records (which do nothing) goes straight to
+    // the instruction after them, so loops do not step over a line record
+    // on every round.
+    auto target = [&](cell address, const CodeSlot** slot, bool pastRecords) {
         if (address < 0 || ucell(address) >= codeSize || address % 4 != 0 || !machine.opcodeAt[address / 4])
             return false;
-        *slot = slots + address / 4;
+        uint32_t at = uint32_t(address) / 4;
+        while (pastRecords && at < cellCount) {
+            const int op = machine.opcodeAt[at];
+            if (op != OP_LINE && op != OP_SRANGE && op != OP_FILE && op != OP_SYMBOL)
+                break;
+            at += uint32_t(OperandCells(code, at, cellCount, OPCODE_INFO[op].kind)) + 1;
+        }
+        *slot = slots + at;
         return true;
     };
 
@@ -135,17 +145,17 @@ int PrepareCode(ScriptMachine& machine, const uint8_t* code, uint32_t codeSize, 
         switch (kind) {
         case OperandKind::Code:
         case OperandKind::Call:
-            if (!target(slots[at + 1].value, &slots[at + 1].target))
+            if (!target(slots[at + 1].value, &slots[at + 1].target, op != OP_SWITCH))
                 return ERR_FORMAT;
             if (op == OP_SWITCH && machine.opcodeAt[slots[at + 1].target - slots] != OP_CASETBL)
                 return ERR_FORMAT;
             break;
         case OperandKind::CaseTable: {
             // slot 1: count, slot 2: default, then (value, address) pairs
-            if (!target(slots[at + 2].value, &slots[at + 2].target))
+            if (!target(slots[at + 2].value, &slots[at + 2].target, true))
                 return ERR_FORMAT;
             for (int64_t i = 4; i <= operands; i += 2)
-                if (!target(slots[at + i].value, &slots[at + i].target))
+                if (!target(slots[at + i].value, &slots[at + i].target, true))
                     return ERR_FORMAT;
             break;
         }
@@ -159,7 +169,7 @@ int PrepareCode(ScriptMachine& machine, const uint8_t* code, uint32_t codeSize, 
         if (op == OP_JREL) {
             const int64_t next = int64_t(at + 2) * 4;
             const int64_t to = next + slots[at + 1].value;
-            if (to < 0 || to > INT32_MAX || !target(cell(to), &slots[at + 1].target))
+            if (to < 0 || to > INT32_MAX || !target(cell(to), &slots[at + 1].target, true))
                 return ERR_FORMAT;
         }
         if (op == OP_SYSREQ_C && ucell(slots[at + 1].value) >= nativeCount)

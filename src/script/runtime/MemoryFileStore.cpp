@@ -62,10 +62,15 @@ size_t MemoryFileStore::Read(StoreFile& file, void* dst, size_t elementSize, siz
 size_t MemoryFileStore::Write(StoreFile& file, const void* src, size_t elementSize, size_t count)
 {
     const size_t n = elementSize * count;
-    if (file.position + n > file.Size())
-        file.data.resize(file.position + n);
-    if (n)
-        std::memcpy(file.data.data() + file.position, src, n);
+    const auto* bytes = static_cast<const uint8_t*>(src);
+    if (n && file.position == file.Size()) {
+        file.data.insert(file.data.end(), bytes, bytes + n); // appending: nothing to clear first
+    } else {
+        if (file.position + n > file.Size())
+            file.data.resize(file.position + n);
+        if (n)
+            std::memcpy(file.data.data() + file.position, src, n);
+    }
     file.position += uint32_t(n);
     return n;
 }
@@ -79,14 +84,13 @@ char* MemoryFileStore::GetLine(StoreFile& file, char* buffer, size_t capacity)
 {
     if (AtEnd(file) || capacity == 0)
         return nullptr;
-    size_t n = 0;
-    while (n + 1 < capacity && file.position < file.Size()) {
-        const char c = char(file.data[file.position++]);
-        buffer[n++] = c;
-        if (c == '\n')
-            break;
-    }
+    const uint8_t* start = file.data.data() + file.position;
+    const size_t left = std::min(capacity - 1, size_t(file.Size() - file.position));
+    const void* newline = std::memchr(start, '\n', left);
+    const size_t n = newline ? size_t(static_cast<const uint8_t*>(newline) - start) + 1 : left;
+    std::memcpy(buffer, start, n);
     buffer[n] = '\0';
+    file.position += uint32_t(n);
     return buffer;
 }
 

@@ -41,19 +41,21 @@ inline cell Shl(cell a, cell s) { return cell(ucell(a) << (s & 31)); }
 // Signed division rounding towards minus infinity; the remainder takes the
 // sign of the divisor. The smallest cell divided by -1 wraps to itself with
 // remainder 0 instead of trapping.
+// The rounding is done without a branch: whether it is needed follows the
+// signs of the operands, which a program can change from one division to
+// the next, and a mispredicted branch costs more than the division.
 inline void DivideFloored(cell dividend, cell divisor, cell& quotient, cell& remainder)
 {
-    if (divisor == -1) {
+    if (divisor == -1) [[unlikely]] {
         quotient = cell(0u - ucell(dividend));
         remainder = 0;
         return;
     }
-    quotient = dividend / divisor;
-    remainder = dividend % divisor;
-    if (remainder != 0 && (remainder ^ divisor) < 0) {
-        quotient -= 1;
-        remainder += divisor;
-    }
+    const cell q = dividend / divisor;
+    const cell r = dividend % divisor;
+    const cell adjust = cell((r != 0) & ((r ^ divisor) < 0)); // 0 or 1
+    quotient = q - adjust;
+    remainder = cell(ucell(r) + (ucell(divisor) & (0u - ucell(adjust))));
 }
 
 uint32_t HeaderField(const uint8_t* image, size_t offset)

@@ -1,0 +1,218 @@
+// The state of one compile, created at the compile entry and gone when it
+// returns: options, counters, the front end, the symbol table, the code
+// writer, the staging buffer and the optimiser's rules. Every part of the
+// compiler works on a Context passed by reference; nothing is kept between
+// compiles.
+#pragma once
+
+#include "script/compiler/CompilerHooks.h"
+#include "script/compiler/Symbols.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace script::compiler {
+
+struct Options {
+    bool assemblerOnly = false;   // keep the assembler text, write no image
+    int skipLines = 0;            // lines skipped at the start of the source
+    char controlChar = '^';       // escape character of literals
+    int literalQueueSize = 500;   // initial cells of the literal queue
+    int debug = 1;                // bit 0 run-time checks, bit 1 symbolic records, bit 2 no optimisation
+    int charBits = 8;             // 8 or 16
+    bool packedDefault = false;   // "..." packed unless marked
+    bool compact = true;          // compact-encoded image
+    bool needSemicolons = false;
+    int stackCells = 4096;        // stack and heap of the image
+    int tabSize = 8;
+    int rationalTag = -1;         // the tag of rational literals; -1: none
+    int rationalDigits = 0;       // fixed-point decimals; 0: single-precision floats
+    bool crossReference = false;  // accepted, unused
+    std::string sourceName, assemblyName, imageName, errorFile, prefixFile, includePath;
+    std::vector<std::pair<std::string, cell>> constants; // name=value from the command line
+
+    bool RuntimeChecks() const { return (debug & 1) != 0; }
+    bool SymbolicRecords() const { return (debug & 2) != 0; }
+    bool Optimise() const { return (debug & 4) == 0; }
+    int CharBytes() const { return charBits / 8; }
+};
+
+struct IncludeState {
+    HookFile file = nullptr;
+    int64_t position = 0;        // where reading goes on in `file`
+    std::string name;
+    int library = -1;
+    int ifLevel = 0;
+    bool commentOpen = false;
+    int fileNumber = 0;
+    int line = 0;
+};
+
+constexpr int LINE_SIZE = 512;       // a logical line: 511 characters and a zero
+constexpr int SYMBOL_NAME_MAX = 31;         // characters of a symbol name
+constexpr int INCLUDE_CELLS = 80;    // the parser stack that holds include states
+constexpr int INCLUDE_STATE_CELLS = 7;
+
+struct Frontend {
+    // the current logical line
+    char line[LINE_SIZE] = {};
+    int pos = 0;
+    bool haveLine = false;
+    HookFile file = nullptr;
+    std::string fileName;
+    int fileNumber = 0;
+    int lineNumber = 0;
+    int fileCount = 0;           // file numbers handed out
+    bool fileEnded = false;      // "#endinput": the rest of the file is ignored
+    bool inputEnded = false;
+    std::vector<IncludeState> includes;
+
+    // conditional compilation
+    int ifLevel = 0;
+    int skipLevel = 0;           // the level at which skipping began; 0: not skipping
+    std::vector<uint8_t> elseSeen; // per open level
+    bool commentOpen = false;
+    int library = -1;            // current library for natives; -1: none
+
+    // the lexer
+    bool inDirective = false;    // the end of the line ends the input
+    int token = 0;
+    cell value = 0;
+    char text[SYMBOL_NAME_MAX + 1] = {};
+    bool pushedBack = false;
+    bool tokenFirstOnLine = false;
+    bool lineStart = false;      // no token read yet from the current line
+    bool charLiteral = false;    // the current number was written as a character
+    int tokenLine = 0;
+    int tokenColumn = 0;
+    int lastToken = 0;           // the last token returned (not pushed back)
+    bool forceEnd = false;       // a directive cut the statement: return 318 next
+    bool labelsAllowed = true;
+    bool directiveSeen = false;  // a directive came since the last statement (indentation)
+    uint64_t tokenCount = 0;     // tokens read so far, to prove progress
+};
+
+struct Loop {
+    int declared;     // declared cells when the loop began
+    int continueLabel;
+    int exitLabel;
+};
+
+struct ParseState {
+    Symbol* function = nullptr;  // the function being compiled
+    int compound = 0;            // block nesting level
+    int declared = 0;            // cells of locals declared in the current function
+    std::vector<Loop> loops;
+    bool returnedValue = false;  // a "return" with a value was seen
+    bool returnedNothing = false; // a "return" without one was seen
+    int lastStatement = 0;       // token of the last statement compiled (return, goto, ...)
+    bool inTest = false;
+    int depth = 0;               // nesting of expressions and statements
+    int switchDepth = 0;
+    bool quietDeclarations = false; // locals declared after an error count as used
+};
+
+constexpr int MAX_NESTING = 200;       // expressions and statements nested deeper are refused
+constexpr int LOOP_TABLE_SIZE = 100;    // nested loops
+constexpr int STAGING_LIMIT = 20480;    // bytes of staged text
+
+struct CodeState {
+    cell codeSize = 0;           // bytes of code written so far
+    cell dataSize = 0;           // cells of data written so far
+    int nextLabel = 0;
+    int nextNativeSlot = 0;
+    uint64_t sideEffects = 0;    // instructions written that change memory, call or jump away
+    bool silent = false;         // compiling an unused function: write nothing
+    std::vector<cell> literals;  // the literal queue
+};
+
+struct Staging {
+    std::string text;
+    int depth = 0;               // nesting of stage requests; staging is on while above 0
+};
+
+// A position in the staged text, with the counters to go back to.
+struct StageMark {
+    size_t text = 0;
+    cell codeSize = 0;
+};
+
+// One peephole rule after expansion: find lines and replacement lines.
+struct PeepholeRule {
+    std::vector<std::string> find;
+    std::vector<std::string> replace;
+    std::vector<std::string> words; // the first word of each find line ("l." for a label; empty: a parameter)
+    cell saving = 0;
+};
+
+// A hash of short texts that also finds std::string keys by std::string_view.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const
+    {
+        uint64_t hash = 14695981039346656037ull; // FNV-1a
+        for (char ch : text)
+            hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+        return size_t(hash);
+    }
+};
+
+struct RuleTable {
+    std::vector<PeepholeRule> rules;
+    // rules by the first word of their first find line, in table order;
+    // anyWord: rules whose first line starts with a parameter
+    std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> byWord;
+    std::vector<int> anyWord;
+    size_t longest = 1;                  // find lines of the longest rule
+    // kept between calls so their room is reused: the lines being rewritten,
+    // their first words, blocks holding the lines made by replacements, and
+    // the text written out
+    std::vector<std::string_view> lines, words;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t block = 0, used = 0; // the block being filled and the bytes used in it
+    std::string result;
+};
+
+struct Context {
+    explicit Context(CompilerHooks& h) : hooks(h) {}
+
+    CompilerHooks& hooks;
+    Options options;
+    int pass = 0;                // 1 declarations, 2 code
+    int errors = 0;
+    int warnings = 0;
+    bool errorInStatement = false; // suppresses further messages of the statement
+    int statementLine = 0;       // first line of the current statement
+
+    Frontend fe;
+    SymbolTable symbols;
+    ParseState parse;
+    CodeState code;
+    Staging staging;
+    RuleTable rules;
+
+    // outputs
+    HookFile source = nullptr;
+    HookFile assembly = nullptr;
+    HookFile image = nullptr;
+    int64_t sourceStart = 0;     // where both passes begin
+    std::vector<std::string> fileNames; // by file number
+    // Where the lines of the assembler text came from, so assembler messages
+    // point at the source: from text line `first` (0-based) on, the lines
+    // came from `line` of file `file` (an entry each time that changes).
+    struct LineSource {
+        uint32_t first;
+        int file;
+        int line;
+    };
+    std::vector<LineSource> assemblyLineSource;
+    uint32_t assemblyLines = 0;
+    bool writeFailed = false;
+};
+
+} // namespace script::compiler

@@ -1,0 +1,96 @@
+#include "script/compiler/Diagnostics.h"
+
+#include "script/compiler/Context.h"
+#include "script/compiler/Messages.h"
+#include "script/compiler/Tokens.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace script::compiler {
+
+namespace {
+
+void Deliver(Context& c, int number, const char* file, int firstLine, int lastLine, va_list values)
+{
+    const MessageClass cls = ClassOf(number);
+    if (cls != MessageClass::Fatal && (c.pass == 1 || c.errorInStatement))
+        return;
+    if (cls == MessageClass::Warning) {
+        ++c.warnings;
+    } else {
+        ++c.errors;
+        c.errorInStatement = true;
+    }
+
+    char format[MESSAGE_TEXT_SIZE];
+    MessageText(number, format, sizeof format);
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, values);
+    if (firstLine <= 0 || firstLine >= lastLine)
+        firstLine = -1;
+
+    if (c.options.errorFile.empty()) {
+        c.hooks.Report(number, ClassWord(cls), text, file, firstLine, lastLine);
+    } else if (FILE* out = std::fopen(c.options.errorFile.c_str(), "a")) {
+        if (firstLine >= 0)
+            std::fprintf(out, "%s(%d -- %d) %s [%03d]: %s\n", file, firstLine, lastLine, ClassWord(cls), number, text);
+        else
+            std::fprintf(out, "%s(%d) %s [%03d]: %s\n", file, lastLine, ClassWord(cls), number, text);
+        std::fclose(out);
+    }
+
+    if (cls == MessageClass::Fatal || (cls == MessageClass::Error && c.errors > MAX_ERRORS)) {
+        if (c.options.errorFile.empty())
+            c.hooks.Report(0, "", "\nCompilation aborted.", file, -1, lastLine);
+        throw CompileStop{ 2 };
+    }
+}
+
+} // namespace
+
+void Error(Context& c, int number, ...)
+{
+    va_list values;
+    va_start(values, number);
+    const char* file = c.fe.fileName.empty() ? c.options.sourceName.c_str() : c.fe.fileName.c_str();
+    try {
+        Deliver(c, number, file, c.statementLine, c.fe.lineNumber, values);
+    } catch (...) {
+        va_end(values);
+        throw;
+    }
+    va_end(values);
+}
+
+void ErrorAt(Context& c, int number, const char* file, int line, ...)
+{
+    va_list values;
+    va_start(values, line);
+    try {
+        Deliver(c, number, file, -1, line, values);
+    } catch (...) {
+        va_end(values);
+        throw;
+    }
+    va_end(values);
+}
+
+const char* TokenName(int token, char buffer[8])
+{
+    if (token >= FIRST_TOKEN && token < TK_END_OF_INPUT)
+        return TOKEN_TEXT[token - FIRST_TOKEN];
+    if (token == TK_END_OF_INPUT)
+        return "-end of file-";
+    if (token == TK_END_OF_LINE)
+        return "-end of line-";
+    if (token > 32 && token < 127) {
+        buffer[0] = char(token);
+        buffer[1] = '\0';
+    } else {
+        std::snprintf(buffer, 8, "\\x%02x", unsigned(token) & 0xFF);
+    }
+    return buffer;
+}
+
+} // namespace script::compiler

@@ -1,0 +1,318 @@
+#include "script/compiler/Optimiser.h"
+
+#include "script/compiler/Assembler.h"
+#include "script/compiler/CodeWriter.h"
+#include "script/compiler/Context.h"
+#include "script/compiler/Diagnostics.h"
+#include "script/compiler/PackedText.h"
+#include "script/compiler/PeepholeRules.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <memory>
+#include <vector>
+
+namespace script::compiler {
+
+namespace {
+
+struct PackedRule {
+    const uint8_t* find;
+    const uint8_t* replace;
+};
+
+// Each text is packed into a constant of its own while the program is built.
+#define SCRIPT_RULE_TEXTS(find, replace)                                                   \
+    []() -> PackedRule {                                                                   \
+        static constexpr auto packedFind = PackText(find, RULE_PAIRS);                     \
+        static constexpr auto packedReplace = PackText(replace, RULE_PAIRS);               \
+        return { packedFind.bytes, packedReplace.bytes };                                  \
+    }(),
+
+const PackedRule* PackedRules()
+{
+    static const PackedRule rules[] = { SCRIPT_PEEPHOLE_RULES(SCRIPT_RULE_TEXTS) };
+    return rules;
+}
+
+constexpr int RULES = 0
+#define SCRIPT_COUNT_RULE(find, replace) +1
+    SCRIPT_PEEPHOLE_RULES(SCRIPT_COUNT_RULE)
+#undef SCRIPT_COUNT_RULE
+    ;
+
+bool IsNameChar(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '@';
+}
+
+bool IsBlank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+char Lower(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+}
+
+std::vector<std::string> SplitAtBang(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '!') {
+            lines.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    for (std::string& line : lines)
+        for (char& ch : line)
+            ch = Lower(ch);
+    return lines;
+}
+
+// The size of the code of a rule's lines, with every parameter taken as 0.
+cell CodeSize(const std::vector<std::string>& lines)
+{
+    cell total = 0;
+    for (const std::string& line : lines) {
+        std::string plain;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '%' && i + 1 < line.size() && line[i + 1] >= '1' && line[i + 1] <= '4') {
+                plain += '0';
+                ++i;
+            } else {
+                plain += line[i];
+            }
+        }
+        uint32_t size = 0;
+        CodeSizeOfLine(plain, &size);
+        total += cell(size);
+    }
+    return total;
+}
+
+using Bindings = std::array<std::string_view, 5>;
+
+// Whether the pattern line (lower case) matches the whole text line.
+bool MatchLine(std::string_view pattern, std::string_view line, Bindings& bound)
+{
+    size_t p = 0, t = 0;
+    while (p < pattern.size()) {
+        const char ch = pattern[p];
+        if (ch == ' ') {
+            if (t >= line.size() || !IsBlank(line[t]))
+                return false;
+            while (t < line.size() && IsBlank(line[t]))
+                ++t;
+            ++p;
+        } else if (ch == '%' && p + 1 < pattern.size() && pattern[p + 1] >= '1' && pattern[p + 1] <= '4') {
+            const int index = pattern[p + 1] - '0';
+            size_t end = t;
+            while (end < line.size() && IsNameChar(line[end]) && end - t < 10)
+                ++end;
+            if (end == t)
+                return false;
+            const std::string_view run = line.substr(t, end - t);
+            if (bound[size_t(index)].empty())
+                bound[size_t(index)] = run;
+            else if (bound[size_t(index)] != run)
+                return false;
+            t = end;
+            p += 2;
+        } else {
+            if (t >= line.size() || Lower(line[t]) != ch)
+                return false;
+            ++t;
+            ++p;
+        }
+    }
+    return t == line.size();
+}
+
+constexpr size_t BLOCK_SIZE = 4096;
+
+// Writes a replacement line with its parameters into the rule table's
+// blocks and returns it (a line is at most a few dozen characters).
+std::string_view Expand(RuleTable& table, const std::string& pattern, const Bindings& bound)
+{
+    size_t length = pattern.size() + 1;
+    for (const std::string_view& b : bound)
+        length += b.size();
+    if (table.block >= table.blocks.size() || table.used + length > BLOCK_SIZE) {
+        if (table.block < table.blocks.size())
+            ++table.block; // on from a full block
+        if (table.block >= table.blocks.size())
+            table.blocks.push_back(std::make_unique<char[]>(BLOCK_SIZE));
+        table.used = 0;
+    }
+    char* start = table.blocks[table.block].get() + table.used;
+    char* out = start;
+    if (pattern.compare(0, 2, "l.") != 0)
+        *out++ = '\t';
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '4') {
+            const std::string_view value = bound[size_t(pattern[i + 1] - '0')];
+            std::copy(value.begin(), value.end(), out);
+            out += value.size();
+            ++i;
+        } else {
+            *out++ = pattern[i];
+        }
+    }
+    table.used += size_t(out - start);
+    return std::string_view(start, size_t(out - start));
+}
+
+// The first word of a line, without leading blanks; a label is "l.".
+std::string_view FirstWord(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    if (line.compare(i, 2, "l.") == 0)
+        return line.substr(i, 2);
+    size_t j = i;
+    while (j < line.size() && !IsBlank(line[j]))
+        ++j;
+    return line.substr(i, j - i);
+}
+
+const std::vector<int>& Candidates(const RuleTable& table, std::string_view word, std::vector<int>& scratch)
+{
+    auto it = table.byWord.find(word);
+    if (table.anyWord.empty())
+        return it == table.byWord.end() ? table.anyWord : it->second;
+    scratch = table.anyWord;
+    if (it != table.byWord.end()) {
+        scratch.insert(scratch.end(), it->second.begin(), it->second.end());
+        std::sort(scratch.begin(), scratch.end());
+    }
+    return scratch;
+}
+
+} // namespace
+
+int RuleCount()
+{
+    return RULES;
+}
+
+void LoadRules(Context& c)
+{
+    c.rules = RuleTable{};
+    const PackedRule* packed = PackedRules();
+    c.rules.rules.reserve(size_t(RULES));
+    char buffer[256];
+    for (int i = 0; i < RULES; ++i) {
+        PeepholeRule rule;
+        if (UnpackText(packed[i].find, RULE_PAIRS.pairs.data(), buffer, sizeof buffer) > sizeof buffer)
+            Error(c, 103);
+        rule.find = SplitAtBang(buffer);
+        if (UnpackText(packed[i].replace, RULE_PAIRS.pairs.data(), buffer, sizeof buffer) > sizeof buffer)
+            Error(c, 103);
+        rule.replace = SplitAtBang(buffer);
+        rule.saving = CodeSize(rule.find) - CodeSize(rule.replace);
+        for (const std::string& line : rule.find) {
+            const std::string_view word = FirstWord(line);
+            rule.words.emplace_back(word.empty() || word[0] == '%' ? std::string_view() : word);
+        }
+        // rules are looked up by the first word of their first line
+        const std::string_view word = rule.find.empty() ? std::string_view() : FirstWord(rule.find[0]);
+        if (word.empty() || word[0] == '%')
+            c.rules.anyWord.push_back(i);
+        else
+            c.rules.byWord[std::string(word)].push_back(i);
+        c.rules.longest = std::max(c.rules.longest, rule.find.size());
+        if (rule.saving <= 0 || rule.replace.size() > 4)
+            Error(c, 105, "a peephole rule that saves nothing");
+        c.rules.rules.push_back(std::move(rule));
+    }
+}
+
+void Optimise(Context& c, std::string_view text)
+{
+    if (!c.options.Optimise() || c.rules.rules.empty()) {
+        WriteAssembly(c, text);
+        return;
+    }
+    // a single line: every rule reads two or more
+    const size_t newline = text.find('\n');
+    if (newline == std::string_view::npos || newline + 1 >= text.size()) {
+        WriteAssembly(c, text);
+        return;
+    }
+    // whole lines, without their newlines; replaced lines live in `made`
+    std::vector<std::string_view>& lines = c.rules.lines;
+    std::vector<std::string_view>& words = c.rules.words; // the first word of each line
+    lines.clear();
+    words.clear();
+    c.rules.block = 0; // the blocks are free again
+    c.rules.used = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        words.push_back(FirstWord(lines.back()));
+        start = end + 1;
+    }
+
+    // After a replacement the lines before it are tried again, so that the
+    // new lines can complete a match that starts a little earlier. Every
+    // rule saves code, so this ends.
+    std::vector<int> scratch;
+    bool changed = false;
+    for (size_t i = 0; i < lines.size();) {
+        bool replaced = false;
+        for (int r : Candidates(c.rules, words[i], scratch)) {
+            const PeepholeRule& rule = c.rules.rules[size_t(r)];
+            if (i + rule.find.size() > lines.size())
+                continue;
+            bool match = true;
+            for (size_t k = 1; k < rule.find.size() && match; ++k)
+                match = rule.words[k].empty() || rule.words[k] == words[i + k];
+            Bindings bound{};
+            for (size_t k = 0; k < rule.find.size() && match; ++k)
+                match = MatchLine(rule.find[k], lines[i + k], bound);
+            if (!match)
+                continue;
+            std::string_view replacement[4], replacementWords[4];
+            size_t count = 0;
+            for (const std::string& line : rule.replace) {
+                replacement[count] = Expand(c.rules, line, bound);
+                replacementWords[count] = FirstWord(replacement[count]);
+                ++count;
+            }
+            const auto at = std::ptrdiff_t(i), end = std::ptrdiff_t(i + rule.find.size());
+            lines.erase(lines.begin() + at, lines.begin() + end);
+            lines.insert(lines.begin() + at, replacement, replacement + count);
+            words.erase(words.begin() + at, words.begin() + end);
+            words.insert(words.begin() + at, replacementWords, replacementWords + count);
+            c.code.codeSize -= rule.saving;
+            replaced = changed = true;
+            i = i >= c.rules.longest - 1 ? i - (c.rules.longest - 1) : 0;
+            break;
+        }
+        if (!replaced)
+            ++i;
+    }
+    if (!changed) {
+        WriteAssembly(c, text);
+        return;
+    }
+    std::string& result = c.rules.result;
+    result.clear();
+    for (std::string_view line : lines) {
+        result += line;
+        result += '\n';
+    }
+    WriteAssembly(c, result);
+}
+
+} // namespace script::compiler

@@ -1,0 +1,147 @@
+// The built sc and scrun tools as a user runs them: files in the current
+// directory, messages on standard error, exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class ScTool : public ::testing::Test {
+protected:
+    ScTool()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sctoolXXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+    }
+    ~ScTool() override { std::filesystem::remove_all(dir_); }
+
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::filesystem::create_directories((dir_ / name).parent_path());
+        std::ofstream(dir_ / name) << text;
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(dir_ / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    Outcome Tool(const char* path, const std::string& args)
+    {
+        const std::string command = "cd '" + dir_.string() + "' && '" + path + "' " + args + " >stdout 2>stderr";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = Read("stdout");
+        o.err = Read("stderr");
+        return o;
+    }
+    Outcome Sc(const std::string& args) { return Tool(SC_TOOL_PATH, args); }
+    Outcome Scrun(const std::string& args) { return Tool(SCRUN_TOOL_PATH, args); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(ScTool, CompilesIntoTheCurrentDirectoryAndScrunRunsIt)
+{
+    Write("src/square.psc", "public square(x) { return x * x; }\nmain() { return square(7); }\n");
+    Outcome o = Sc("src/square.psc");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Script compiler 1.8.3\nDone.\n");
+    EXPECT_TRUE(Exists("square.bin"));
+    EXPECT_FALSE(Exists("square.asm"));
+    EXPECT_EQ(Scrun("square.bin").out, "0 49\n");
+    EXPECT_EQ(Scrun("square.bin square 12").out, "0 144\n");
+
+    o = Sc("src/square -oother.bin -a");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(Exists("square.asm")) << "-a keeps the assembler text";
+    EXPECT_FALSE(Exists("other.bin")) << "-a writes no image";
+    EXPECT_EQ(Sc("src/square.psc -oother.bin").status, 0);
+    EXPECT_EQ(Scrun("other.bin square 3").out, "0 9\n");
+}
+
+TEST_F(ScTool, MessagesAndExitStatuses)
+{
+    Write("warn.psc", "unused() { return 1; }\nmain() { return 0; }\n");
+    Outcome o = Sc("warn.psc");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "warn.psc(2) Warning [203]: \"unused\" is never used\n");
+    EXPECT_TRUE(Exists("warn.bin"));
+
+    Write("bad.psc", "main()\n{\n    new a = 1 +\n        nothing;\n}\n");
+    o = Sc("bad.psc");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "bad.psc(3 -- 4) Error [017]: undefined symbol \"nothing\"\n");
+    EXPECT_FALSE(Exists("bad.bin"));
+
+    Write("inc.psc", "#include \"missing\"\nmain() { return 0; }\n");
+    o = Sc("inc.psc");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "inc.psc(1) Fatal [100]: cannot read from file \"missing\"\nCompilation aborted.\n");
+
+    o = Sc("absent.psc");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("Fatal [100]"), std::string::npos);
+
+    o = Sc("-S64 warn.psc");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_NE(o.out.find("Usage:"), std::string::npos);
+}
+
+TEST_F(ScTool, ReadsOnlyRegularFilesOfBoundedSize)
+{
+    Write("main.psc", "main() { return 0; }\n");
+    std::filesystem::create_directories(dir_ / "folder.psc");
+    std::filesystem::create_directories(dir_ / "options");
+    Write("huge.psc", "");
+    std::filesystem::resize_file(dir_ / "huge.psc", (16u << 20) + 1);
+    const struct {
+        const char* args;
+        const char* err;
+    } cases[] = {
+        { "folder.psc", "folder.psc(0) Fatal [100]: cannot read from file \"folder.psc\"\n" },
+        { "huge.psc", "huge.psc(0) Fatal [100]: cannot read from file \"huge.psc\"\n" },
+        { "@options main.psc", "Fatal [100]: cannot read from file \"options\"\n" },
+        { "@/dev/zero main.psc", "Fatal [100]: cannot read from file \"/dev/zero\"\n" },
+    };
+    for (const auto& c : cases) {
+        const Outcome o = Sc(c.args);
+        EXPECT_EQ(o.status, 2) << c.args;
+        EXPECT_EQ(o.err, std::string(c.err) + "Compilation aborted.\n") << c.args;
+    }
+    Write("options.txt", "-S100 LIMIT=3\n");
+    Write("limit.psc", "main() { return LIMIT; }\n");
+    EXPECT_EQ(Sc("@options.txt limit.psc").status, 0);
+    EXPECT_EQ(Scrun("limit.bin").out, "0 3\n");
+}
+
+TEST_F(ScTool, HelpListsTheOptions)
+{
+    const Outcome o = Sc("--help");
+    EXPECT_EQ(o.status, 0);
+    for (const char* option : { "-a ", "-C[+/-]", "-d0", "-e", "-i", "-o", "-P[+/-]", "-p", "-S", "-s", "-t",
+                                "-\\", "-;[+/-]", "@FILE", "NAME=VALUE" })
+        EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(ScTool, IncludesFromDisk)
+{
+    Write("lib/helper.inc", "helper() { return 5; }\n");
+    Write("main.psc", "#include <helper>\nmain() { return helper(); }\n");
+    const Outcome o = Sc("-ilib main.psc");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Scrun("main.bin").out, "0 5\n");
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+// "main" takes no parameters.
+main(x) { return x; }                                    // message: 5

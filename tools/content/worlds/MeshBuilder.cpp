@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Noise.h"
+
 namespace content::worlds {
 
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -122,6 +124,71 @@ void MeshBuilder::Dome(uint32_t material, Vec3 centre, float radius, float reach
     }
 }
 
+void MeshBuilder::Lathe(uint32_t material, Vec3 base, const std::vector<std::array<float, 2>>& profile, int sides)
+{
+    float along = 0;
+    for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        const auto [r0, y0] = profile[k];
+        const auto [r1, y1] = profile[k + 1];
+        const float length = std::hypot(r1 - r0, y1 - y0);
+        // The band's outward normal in the radius-height plane, as the
+        // profile runs from the outside in (a flat top points up).
+        const float nr = (y1 - y0) / length, ny = (r0 - r1) / length;
+        std::vector<uint16_t> outer, inner;
+        for (int i = 0; i <= sides; ++i) {
+            const float a = 2 * kPi * float(i) / float(sides);
+            const Vec3 radial{std::cos(a), 0, std::sin(a)};
+            const Vec3 n = radial * nr + Vec3{0, ny, 0};
+            const float u = float(i) / float(sides);
+            outer.push_back(Vertex(base + radial * r0 + Vec3{0, y0, 0}, n, u, along / 100));
+            inner.push_back(Vertex(base + radial * r1 + Vec3{0, y1, 0}, n, u, (along + length) / 100));
+        }
+        along += length;
+        for (int i = 0; i < sides; ++i) {
+            if (r1 <= 0) Triangle(material, outer[i], outer[i + 1], inner[i]);
+            else if (r0 <= 0) Triangle(material, outer[i], inner[i + 1], inner[i]);
+            else Quad(material, outer[i], outer[i + 1], inner[i + 1], inner[i]);
+        }
+    }
+}
+
+void MeshBuilder::Beam(uint32_t material, Vec3 apex, Vec3 direction, float length, float radius, int sides, int rings)
+{
+    const Vec3 axis = Normalised(direction);
+    const Vec3 side = Normalised(Cross(axis, std::fabs(axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
+    const Vec3 up = Cross(side, axis);
+    std::vector<uint16_t> previous;
+    for (int r = 0; r <= rings; ++r) {
+        // Rings close together near the apex, where the cone turns fastest.
+        const float f = std::pow(float(r) / float(rings), 1.5f);
+        std::vector<uint16_t> ring;
+        for (int i = 0; i <= sides; ++i) {
+            const float a = 2 * kPi * float(i) / float(sides);
+            const Vec3 out = side * std::cos(a) + up * std::sin(a);
+            ring.push_back(Vertex(apex + axis * (length * f) + out * (radius * std::max(f, 0.02f)), out,
+                                  float(i) / float(sides), 1 - f));
+        }
+        if (r > 0) {
+            for (int i = 0; i < sides; ++i) Quad(material, previous[i], previous[i + 1], ring[i + 1], ring[i]);
+        }
+        previous = std::move(ring);
+    }
+}
+
+void MeshBuilder::Facing(uint32_t material, Vec3 centre, Vec3 across, Vec3 up, Vec3 normal)
+{
+    const uint16_t a = Vertex(centre - across - up, normal, 0, 0), b = Vertex(centre + across - up, normal, 1, 0);
+    const uint16_t c = Vertex(centre + across + up, normal, 1, 1), d = Vertex(centre - across + up, normal, 0, 1);
+    Quad(material, a, b, c, d);
+}
+
+void MeshBuilder::Pipe(uint32_t material, Vec3 from, float length, float r, int sides)
+{
+    const size_t first = VertexCount();
+    Cylinder(material, {0, 0, 0}, r, length, sides, 1, false);
+    Transform(first, [=](Vec3 p) { return from + Vec3{p.x, -p.z, p.y}; });
+}
+
 void MeshBuilder::Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments)
 {
     size_t first = positions_.size();
@@ -153,6 +220,31 @@ void MeshBuilder::Grid(uint32_t material, Vec3 c, float halfX, float halfZ, int 
     auto at = [&](int i, int j) { return uint16_t(first + size_t(j) * (cellsX + 1) + i); };
     for (int j = 0; j < cellsZ; ++j)
         for (int i = 0; i < cellsX; ++i) Quad(material, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+}
+
+void MeshBuilder::Sheet(uint32_t material, Vec3 c, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
+                        float jitter, uint32_t seed)
+{
+    const size_t first = positions_.size();
+    for (int j = 0; j <= cellsZ; ++j) {
+        for (int i = 0; i <= cellsX; ++i) {
+            const bool inner = i > 0 && i < cellsX && j > 0 && j < cellsZ;
+            const float dx = inner ? (content::Hash01(i, j, seed) - 0.5f) * 2 * jitter : 0;
+            const float dz = inner ? (content::Hash01(j, i, seed + 1) - 0.5f) * 2 * jitter : 0;
+            const float fx = (float(i) + dx) / float(cellsX), fz = (float(j) + dz) / float(cellsZ);
+            Vertex(c + Vec3{fx * 2 * halfX - halfX, 0, fz * 2 * halfZ - halfZ}, {0, 1, 0}, fx * uvScale, fz * uvScale);
+        }
+    }
+    auto at = [&](int i, int j) { return uint16_t(first + size_t(j) * (cellsX + 1) + i); };
+    for (int j = 0; j < cellsZ; ++j) {
+        for (int i = 0; i < cellsX; ++i) {
+            if ((i + j) % 2 == 0) {
+                Quad(material, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+            } else {
+                Quad(material, at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), at(i, j));
+            }
+        }
+    }
 }
 
 void MeshBuilder::Panel(uint32_t material, Vec3 c, float halfX, float halfY)

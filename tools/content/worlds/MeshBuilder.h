@@ -55,9 +55,33 @@ public:
     // pole to 1 at the bottom one.
     void Dome(uint32_t material, Vec3 centre, float radius, float reach, int rings, int segments, bool inward = false);
     void Torus(uint32_t material, Vec3 centre, float major, float minor, int rings, int segments);
+    // A turned solid: the profile's (radius, height) points revolved about
+    // the vertical axis through `base`; the profile runs with the solid on
+    // its left (up the outside, then in over the top). Each step of the
+    // profile is its own band with its own normals, so the edges stay sharp
+    // like a machined part; u runs round, v along the profile.
+    void Lathe(uint32_t material, Vec3 base, const std::vector<std::array<float, 2>>& profile, int sides);
+    // A shaft of light: an open cone from `apex` along `direction`, `length`
+    // long and `radius` wide at its end. Its normals point straight out from
+    // the axis, so a reflection stage sees the cone's silhouette at the rim
+    // of its map and its middle at the centre; v runs from 1 at the apex to
+    // 0 at the end, which the loader turns into the picture's top row at the
+    // source.
+    void Beam(uint32_t material, Vec3 apex, Vec3 direction, float length, float radius, int sides, int rings);
+    // A flat quad round `centre` facing `normal`, `across` and `up` its half
+    // extents: glows, pools of light, skies. Its picture stands upright
+    // (the loader turns v over, so v runs up here).
+    void Facing(uint32_t material, Vec3 centre, Vec3 across, Vec3 up, Vec3 normal);
+    // A pipe of radius r along +z from `from`, `length` long, without ends.
+    void Pipe(uint32_t material, Vec3 from, float length, float r, int sides);
     // A grid in the xz plane facing +y (or -y when `down`), cells × cells quads.
     void Grid(uint32_t material, Vec3 centre, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
               bool down = false);
+    // A grid like Grid whose quads split along alternating diagonals and
+    // whose inner vertices are pushed about by up to `jitter` of a cell
+    // (seeded): shading across it then shows no long straight lines.
+    void Sheet(uint32_t material, Vec3 centre, float halfX, float halfZ, int cellsX, int cellsZ, float uvScale,
+               float jitter, uint32_t seed);
     // A quad facing -z (towards a camera on the -z side), in the xy plane.
     void Panel(uint32_t material, Vec3 centre, float halfX, float halfY);
 

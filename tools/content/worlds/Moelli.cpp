@@ -59,9 +59,10 @@ bool MakeMoelli(std::vector<uint8_t>& bytes, std::string&)
     const uint32_t edge = b.Material({.name = "Edge", .colour = 0x90FFA8, .selfIllumination = 1});
     const uint32_t glass = b.Material({.name = "Glass", .colour = 0xE0FFE8, .ambient = 0.8f, .diffuse = glassTex});
 
-    // The sheet: a welded grid whose heights follow the swell.
+    // The sheet: a fine welded mesh whose heights follow the swell; its
+    // seams wander, so the light across it shows no ruled lines.
     MeshBuilder sheet;
-    sheet.Grid(sea, {0, 0, 0}, kSeaHalf, kSeaHalf, 44, 44, 10);
+    sheet.Sheet(sea, {0, 0, 0}, kSeaHalf, kSeaHalf, 64, 64, 10, 0.3f, 231);
     zcb::MeshDesc seaMesh = sheet.Build("Sea", b.NextId());
     b.VertexTrack(seaMesh, [](Vec3 r, size_t, float p) { return Vec3{r.x, SwellHeight(r.x, r.z, p), r.z}; }, 10);
     b.Mesh(std::move(seaMesh));

@@ -128,29 +128,6 @@ Vec3 AlongPath(const std::vector<Arc>& arcs, float t)
     return OnArc(arcs[i], std::fmax(t, arcs[i].t0));
 }
 
-// Camera waypoints: where the eye is and what it looks at, by time.
-struct Waypoint {
-    float t;
-    Vec3 eye, target;
-};
-
-// A smooth path through the waypoints (Hermite segments with tangents from
-// the neighbours), so the camera glides through them without stopping.
-Vec3 Glide(const std::vector<Waypoint>& w, float t, Vec3 Waypoint::*part)
-{
-    size_t i = 0;
-    while (i + 2 < w.size() && w[i + 1].t <= t) ++i;
-    auto velocity = [&](size_t k) {
-        size_t lo = k == 0 ? 0 : k - 1, hi = k + 1 < w.size() ? k + 1 : k;
-        return (w[hi].*part - w[lo].*part) * (1.0f / (w[hi].t - w[lo].t));
-    };
-    const float h = w[i + 1].t - w[i].t;
-    const float s = std::fmin(1.0f, std::fmax(0.0f, (t - w[i].t) / h));
-    const float s2 = s * s, s3 = s2 * s;
-    return w[i].*part * (2 * s3 - 3 * s2 + 1) + velocity(i) * (h * (s3 - 2 * s2 + s)) +
-           w[i + 1].*part * (3 * s2 - 2 * s3) + velocity(i + 1) * (h * (s3 - s2));
-}
-
 } // namespace
 
 bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
@@ -180,8 +157,11 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
     const uint32_t thread = b.Material({.name = "Thread", .colour = 0x9AAAB8, .ambient = 0.8f, .selfIllumination = 0.2f});
     const uint32_t stone = b.Material({.name = "Steps", .colour = 0xB8C8D0, .diffuse = stoneTex,
                                        .detail = detailTex});
-    const uint32_t brass = b.Material({.name = "Brass", .colour = 0xE8C080, .selfIllumination = 0.15f,
-                                       .reflection = mirrorTex, .shininess = 0.7f});
+    // Polished brass: turned rings under a warm reflection of the room, with
+    // enough glow of its own to stay gold under the steel-blue lamp.
+    const uint32_t brass = b.Material({.name = "Brass", .colour = 0xE0B060, .ambient = 0.7f,
+                                       .selfIllumination = 0.45f, .diffuse = b.Texture("brass.jpg"),
+                                       .reflection = b.Texture("brass_lab.jpg"), .shininess = 0.7f});
     const uint32_t sun = b.Material({.name = "Sun", .colour = 0xFFC070, .ambient = 0, .selfIllumination = 1});
     const uint32_t orbitMat = b.Material({.name = "Orbit", .colour = pal::kSteelBlue, .selfIllumination = 0.8f,
                                           .opacity = 0.35f, .blend = 1});
@@ -238,11 +218,18 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
         }, 1);
     }
 
-    // The orrery: a sun on a column; each planet rides an arm that turns
-    // about the column, and moons ride arms turning about their planet.
+    // The orrery: a sun on a brass column standing on a turned plinth; each
+    // planet rides an arm that turns about the column from a collar, and
+    // moons ride arms turning about their planet.
     MeshBuilder column;
-    column.Cylinder(brass, kOrrery, 60, 6, 32);
-    column.Cylinder(steel, kOrrery, 4, kSunHeight - 20, 8);
+    column.Lathe(brass, kOrrery, {{64, 0}, {64, 5}, {60, 7}, {52, 7}, {52, 10}, {46, 13}, {30, 15}, {16, 17},
+                                  {10, 24}, {7, 30}, {4, 30}}, 40);
+    column.Cylinder(brass, kOrrery + Vec3{0, 30, 0}, 4, kSunHeight - 18 - 30, 12, 1, false);
+    column.Lathe(brass, kOrrery + Vec3{0, kSunHeight - 18, 0}, {{4, 0}, {9, 4}, {9, 6}, {0, 6}}, 16);
+    for (int k = 0; k < 4; ++k) {
+        const float y = kSunHeight - 24 - 9 * float(k);
+        column.Lathe(brass, kOrrery + Vec3{0, y - 2, 0}, {{4, 0}, {6.5f, 0}, {6.5f, 4}, {4, 4}}, 12);
+    }
     b.AddMesh(column, "Column");
     const Vec3 sunAt = kOrrery + Vec3{0, kSunHeight, 0};
     MeshBuilder sunMesh;

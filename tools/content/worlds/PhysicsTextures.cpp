@@ -69,6 +69,47 @@ bool ChromeLab(std::vector<uint8_t>& bytes, std::string& error)
     return Jpeg(c, bytes, error);
 }
 
+// What the orrery's brass sees, as a sphere map: the same dim room as
+// ChromeLab in warm metal: deep umber at the silhouette and towards the
+// floor, gold round the middle, and the lamps overhead as broad cream
+// highlights, so surfaces that face up catch the light.
+bool BrassLab(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kTextureSize, kTextureSize);
+    c.Shade([](float x, float y, Colour& p) {
+        const float nx = (x / kTextureSize - 0.5f) / 0.4f, ny = (0.5f - y / kTextureSize) / 0.4f;
+        const float r = std::min(1.0f, std::sqrt(nx * nx + ny * ny));
+        Colour col = Mix(Hex(0x6A4418), Hex(0xC89448), Ease(-0.6f, 0.3f, ny));
+        col = Mix(col, Hex(0xF0C878), Ease(0.35f, 0.7f, ny) * (1 - Ease(0.92f, 1.0f, ny)));
+        struct Lamp {
+            float x, y, size;
+        };
+        const Lamp lamps[] = {{-0.32f, 0.72f, 0.2f}, {0.42f, 0.6f, 0.14f}, {-0.62f, 0.2f, 0.09f}};
+        for (const Lamp& l : lamps) {
+            const float d = std::hypot(nx - l.x, ny - l.y) / l.size;
+            col = Mix(col, Hex(0xFFF2D0), Clamp01(1.3f - d) + 0.3f * std::exp(-d * d * 0.15f));
+        }
+        col = Mix(col, Hex(0x2A1806), Ease(0.78f, 0.97f, r) * 0.7f);
+        p = col;
+    });
+    return Jpeg(c, bytes, error);
+}
+
+// Turned brass: fine concentric rings from the lathe, near white so the
+// material's colour gives the metal its tint.
+bool BrassRings(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kTextureSize, kTextureSize);
+    c.Shade([](float x, float y, Colour& p) {
+        const float dx = x - kTextureSize / 2.0f, dy = y - kTextureSize / 2.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float rings = 0.5f + 0.5f * std::sin(r * 1.7f + 3 * FractalNoise(r / 6.0f, 0.5f, 2, 171));
+        const float g = 0.82f + 0.12f * rings + 0.06f * FractalNoise(x / 5.0f, y / 5.0f, 2, 172);
+        p = {g, g * 0.97f, g * 0.92f, 1};
+    });
+    return Jpeg(c, bytes, error);
+}
+
 // The pool of light a lamp leaves on the floor: white, its alpha falling
 // off from the middle and clear at the rim.
 bool Pool(std::vector<uint8_t>& bytes, std::string& error)
@@ -91,6 +132,8 @@ const std::vector<WorldTexture>& PhysicsTextures()
         {"lab_floor.jpg", LabFloor},
         {"chrome_lab.jpg", ChromeLab},
         {"pool.tga", Pool},
+        {"brass_lab.jpg", BrassLab},
+        {"brass.jpg", BrassRings},
     };
     return textures;
 }

@@ -22,9 +22,33 @@ D3DXQUATERNION Multiply(const D3DXQUATERNION& q1, const D3DXQUATERNION& q2)
     return out;
 }
 
+// Tilting +z about x by `pitch` takes it to (0, -sin pitch, cos pitch);
+// turning that about y by `yaw` then takes z towards +x.
+D3DXQUATERNION Aim(Vec3 direction)
+{
+    const Vec3 d = Normalised(direction);
+    const float pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f)), yaw = std::atan2(d.x, d.z);
+    return Multiply(AxisAngle({1, 0, 0}, pitch), AxisAngle({0, 1, 0}, yaw));
+}
+
 TransformKey Key(Vec3 position, D3DXQUATERNION rotation, Vec3 scale)
 {
     return TransformKey{{position.x, position.y, position.z}, rotation, {scale.x, scale.y, scale.z}};
+}
+
+Vec3 Glide(const std::vector<Waypoint>& w, float t, Vec3 Waypoint::*part)
+{
+    size_t i = 0;
+    while (i + 2 < w.size() && w[i + 1].t <= t) ++i;
+    auto velocity = [&](size_t k) {
+        size_t lo = k == 0 ? 0 : k - 1, hi = k + 1 < w.size() ? k + 1 : k;
+        return (w[hi].*part - w[lo].*part) * (1.0f / (w[hi].t - w[lo].t));
+    };
+    const float h = w[i + 1].t - w[i].t;
+    const float s = std::fmin(1.0f, std::fmax(0.0f, (t - w[i].t) / h));
+    const float s2 = s * s, s3 = s2 * s;
+    return w[i].*part * (2 * s3 - 3 * s2 + 1) + velocity(i) * (h * (s3 - 2 * s2 + s)) +
+           w[i + 1].*part * (3 * s2 - 2 * s3) + velocity(i + 1) * (h * (s3 - s2));
 }
 
 SceneBuilder::SceneBuilder(const std::string& name, uint32_t endFrame, uint32_t frameRate)
@@ -101,6 +125,12 @@ uint32_t SceneBuilder::AddMesh(const MeshBuilder& builder, const std::string& na
     zcb::MeshDesc m = builder.Build(name, NextId());
     m.node.key = Key(position);
     return Mesh(std::move(m), parent);
+}
+
+uint32_t SceneBuilder::AddMeshAt(MeshBuilder builder, const std::string& name, float z)
+{
+    builder.Transform(0, [z](Vec3 p) { return p - Vec3{0, 0, z}; });
+    return AddMesh(builder, name, {0, 0, z});
 }
 
 uint32_t SceneBuilder::Camera(float fovDegrees, float nearPlane, float farPlane, uint32_t target,

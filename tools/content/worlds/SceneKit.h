@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "scene/zcb/ZcbWriter.h"
 #include "worlds/MeshBuilder.h"
@@ -23,10 +24,23 @@ constexpr uint32_t kLightSlots = 6;
 
 D3DXQUATERNION AxisAngle(Vec3 axis, float radians);
 D3DXQUATERNION Multiply(const D3DXQUATERNION& first, const D3DXQUATERNION& then);  // first, then `then`
+// The turn that carries +z onto `direction` without rolling about it: a
+// node built along +z, turned by it, points that way.
+D3DXQUATERNION Aim(Vec3 direction);
 TransformKey Key(Vec3 position, D3DXQUATERNION rotation = {0, 0, 0, 1}, Vec3 scale = {1, 1, 1});
 
 // A key as a function of the progress p in [0, 1] over the whole animation.
 using KeyPath = std::function<TransformKey(float p)>;
+
+// Camera waypoints: where the eye is and what it looks at, by time.
+struct Waypoint {
+    float t;
+    Vec3 eye, target;
+};
+
+// A smooth path through the waypoints (Hermite segments with tangents from
+// the neighbours), so the camera glides through them without stopping.
+Vec3 Glide(const std::vector<Waypoint>& w, float t, Vec3 Waypoint::*part);
 
 class SceneBuilder {
 public:
@@ -45,6 +59,9 @@ public:
     uint32_t Dummy(const std::string& name, Vec3 position, uint32_t parent = 0);
     uint32_t Mesh(zcb::MeshDesc mesh, uint32_t parent = 0);  // returns its id (given or new)
     uint32_t AddMesh(const MeshBuilder& builder, const std::string& name, Vec3 position = {}, uint32_t parent = 0);
+    // Adds a mesh built in world coordinates as a node at depth z (its
+    // vertices move by -z), so the depth sort sees it where it stands.
+    uint32_t AddMeshAt(MeshBuilder builder, const std::string& name, float z);
 
     // The first camera is the world's; it looks at `target`.
     uint32_t Camera(float fovDegrees, float nearPlane, float farPlane, uint32_t target, const std::string& fog = "",

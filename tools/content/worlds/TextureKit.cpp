@@ -1,5 +1,6 @@
 // The drawing helpers every world's textures use, and the textures several
-// worlds share: the flare, stone, detail, chrome, concrete and glass.
+// worlds share: the flare, stone, detail, chrome, concrete, glass and the
+// shafts of light.
 #include "worlds/TextureKit.h"
 
 #include <algorithm>
@@ -23,6 +24,27 @@ bool Tga(const Canvas& c, std::vector<uint8_t>& bytes, std::string&)
 {
     bytes = content::EncodeTga(c);
     return true;
+}
+
+float TilingNoise(float x, float y, float size, int cells, int octaves, uint32_t seed)
+{
+    float sum = 0, weight = 0, amplitude = 1;
+    for (int octave = 0; octave < octaves; ++octave, cells *= 2, amplitude *= 0.5f) {
+        const float fx = x / size * float(cells), fy = y / size * float(cells);
+        const float x0 = std::floor(fx), y0 = std::floor(fy);
+        float tx = fx - x0, ty = fy - y0;
+        tx = tx * tx * (3 - 2 * tx);
+        ty = ty * ty * (3 - 2 * ty);
+        auto lattice = [&](int i, int j) {
+            return Hash01(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed + uint32_t(octave) * 101u);
+        };
+        const int i = int(x0), j = int(y0);
+        const float top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * tx;
+        const float bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * tx;
+        sum += (top + (bottom - top) * ty) * amplitude;
+        weight += amplitude;
+    }
+    return sum / weight;
 }
 
 // Vertical gradients for the sky domes: v = 0 at the zenith, 1 at the nadir.
@@ -101,12 +123,13 @@ bool Stone(std::vector<uint8_t>& bytes, std::string& error)
     return Jpeg(c, bytes, error);
 }
 
-// A detail layer near white, so that modulating by it only adds grain.
+// A detail layer near white, so that modulating by it only adds grain. It
+// repeats many times over large surfaces, so it tiles without seams.
 bool Detail(std::vector<uint8_t>& bytes, std::string& error)
 {
     Canvas c(kTextureSize, kTextureSize);
     c.Shade([](float x, float y, Colour& p) {
-        float n = FractalNoise(x / 16.0f, y / 16.0f, 4, 31);
+        float n = TilingNoise(x, y, kTextureSize, 16, 4, 31);
         float g = 0.72f + 0.28f * n;
         p = {g, g, g, 1};
     });
@@ -161,6 +184,35 @@ bool Glass(std::vector<uint8_t>& bytes, std::string& error)
     return Tga(c, bytes, error);
 }
 
+// A shaft of light along its length (v; the source at the top row): white,
+// its alpha bright at the source and fading towards the end, with faint
+// streaks of haze along it. An additive material adds its colour by it.
+bool Beam(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kTextureSize, kTextureSize);
+    c.Shade([](float x, float y, Colour& p) {
+        const float v = y / kTextureSize;
+        const float streaks = 0.7f + 0.3f * TilingNoise(x, 0, kTextureSize, 8, 3, 41);
+        p = {1, 1, 1, std::pow(1 - v, 1.4f) * streaks * Ease(0.0f, 0.05f, v)};
+    });
+    return Tga(c, bytes, error);
+}
+
+// The edge of a shaft of light, as the sphere map a reflection stage reads
+// through the beam's outward normals: bright where the shaft is seen through
+// its middle, fading to dim at its silhouette.
+bool BeamEdge(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kTextureSize, kTextureSize);
+    c.Shade([](float x, float y, Colour& p) {
+        const float nx = (x / kTextureSize - 0.5f) / 0.4f, ny = (0.5f - y / kTextureSize) / 0.4f;
+        const float r = std::min(1.0f, std::sqrt(nx * nx + ny * ny));
+        const float g = 0.12f + 0.88f * std::pow(1 - r * r, 1.5f);
+        p = {g, g, g, 1};
+    });
+    return Jpeg(c, bytes, error);
+}
+
 } // namespace
 
 const std::vector<WorldTexture>& KitTextures()
@@ -172,6 +224,8 @@ const std::vector<WorldTexture>& KitTextures()
         {"chrome.jpg", Chrome},
         {"concrete.jpg", Concrete},
         {"glass.tga", Glass},
+        {"beam.tga", Beam},
+        {"beam_edge.jpg", BeamEdge},
     };
     return textures;
 }

@@ -17,6 +17,11 @@ constexpr int kTextureSize = 256;
 
 inline float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
+// Fractal value noise that tiles a `size`-pixel square seamlessly: its
+// first octave has `cells` lattice cells across the square, each further
+// octave twice as many at half the strength; result in [0, 1).
+float TilingNoise(float x, float y, float size, int cells, int octaves, uint32_t seed);
+
 // The canvas as a baseline JPEG or an uncompressed 32-bit TGA.
 bool Jpeg(const Canvas& c, std::vector<uint8_t>& bytes, std::string& error);
 bool Tga(const Canvas& c, std::vector<uint8_t>& bytes, std::string& error);

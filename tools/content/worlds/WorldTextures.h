@@ -15,7 +15,7 @@ struct WorldTexture {
     bool (*make)(std::vector<uint8_t>& bytes, std::string& error);
 };
 
-const std::vector<WorldTexture>& KitTextures();  // flare, stone, detail, chrome, concrete, glass
+const std::vector<WorldTexture>& KitTextures();  // flare, stone, detail, chrome, concrete, glass, beam
 const std::vector<WorldTexture>& AmisTextures();
 const std::vector<WorldTexture>& CityTextures();
 const std::vector<WorldTexture>& MoelliTextures();

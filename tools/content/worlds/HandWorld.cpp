@@ -507,7 +507,7 @@ bool MakeHand(std::vector<uint8_t>& bytes, std::string&)
     // Droplets running off the arm and the hand as they rise, falling back
     // into the sea (particles/droplets.psc), glinting in the moonlight.
     b.Material({.name = "Droplet", .opacity = 0.99f, .blend = 1, .diffuse = b.Texture("droplet.tga")});
-    const uint32_t drops = ParticleSystem(b, "Droplets", "Droplet", 1500,
+    const uint32_t drops = ParticleSystem(b, "Droplets", "Droplet", 1000,
                                           WithConstants({{"SeaLevel", int(kSea * 1000)}}, ParticleScript("droplets")));
     b.Track(drops, [](float p) { return Key(WristAt(p)); });
 

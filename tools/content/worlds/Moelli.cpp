@@ -120,7 +120,7 @@ bool MakeMoelli(std::vector<uint8_t>& bytes, std::string&)
     b.Material({.name = "Spray", .opacity = 0.99f, .blend = 2, .diffuse = b.Texture("spray.tga")});
     const float foot = std::sqrt(kRingRadius * kRingRadius - kRingHeight * kRingHeight);
     for (float side : {-1.0f, 1.0f})
-        ParticleSystem(b, side < 0 ? "SprayLeft" : "SprayRight", "Spray", 800, ParticleScript("spray"),
+        ParticleSystem(b, side < 0 ? "SprayLeft" : "SprayRight", "Spray", 300, ParticleScript("spray"),
                        {side * foot, -kRingHeight, 0}, ringId);
 
     // Round the ring in half a turn: in low over the far sea towards the ring

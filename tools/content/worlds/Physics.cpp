@@ -341,7 +341,7 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
                                                   {"LampG", channel(8)},
                                                   {"LampB", channel(0)}},
                                                  ParticleScript("dust"));
-        ParticleSystem(b, "Dust" + std::to_string(++lampNumber), "Dust", 900, script, lamp.at);
+        ParticleSystem(b, "Dust" + std::to_string(++lampNumber), "Dust", 500, script, lamp.at);
     }
 
     // The camera: along the pendulums, across to the steps as the balls go

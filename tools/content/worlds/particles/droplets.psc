@@ -11,9 +11,9 @@ public shader(x, y, z, t)
     new frame = t / 1000;
     new rate = 80000;
     if (frame < 110)
-        rate = 1600000;
+        rate = 1200000;
     else if (frame < 240)
-        rate = 1600000 - (frame - 110) * 11000;
+        rate = 1200000 - (frame - 110) * 8000;
     else if (frame < 275)
         rate = 900000;
 

@@ -9,7 +9,7 @@ public shader(x, y, z, t)
     pSink(0, PDCone, x, y, z, x + BeamX, y + BeamY, z + BeamZ, BeamRadius, 0);
     pKillOld(9000);
 
-    new rate = 110000, alpha = 0;
+    new rate = 70000, alpha = 0;
     if (t < 1000) {
         rate = 90000000;
         alpha = 900;

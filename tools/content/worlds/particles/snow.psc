@@ -12,7 +12,7 @@ public shader(x, y, z, t)
     pVelocityD(PDBox, -14000, -46000, -9000, 22000, -24000, 9000);
     pStartingAge(0, 0);
     pVertexBTracks(1);
-    new rate = 2600000;
+    new rate = 1600000;
     if (t < 1000)
         rate = 90000000;
     pSource(rate, PDBox, x - 280000, y - 200000, z + 30000, x + 280000, y + 150000, z + 700000);

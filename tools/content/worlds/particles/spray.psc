@@ -8,10 +8,10 @@ public shader(x, y, z, t)
     pSink(1, PDPlane, x, y - 90000, z, 0, -1000, 0);
 
     new phase = (t / 1000) % 75;
-    new rate = 50000;
+    new rate = 20000;
     if (phase < 18)
-        rate = 950000 - phase * 45000;
-    pColorD(900, PDBox, 960, 990, 980, 1000, 1000, 1000);
+        rate = 360000 - phase * 17000;
+    pColorD(1000, PDBox, 960, 990, 980, 1000, 1000, 1000);
     pSizeD(PDLine, 18000, 18000, 18000, 40000, 40000, 40000);
     // Up and outwards, some fast, most slow.
     pVelocityD(PDCone, 0, 0, 0, 0, 420000, 0, 170000, 0);
@@ -22,7 +22,7 @@ public shader(x, y, z, t)
     pDamping(650, 800, 650);
     pRandomAccel(PDBlob, 0, 0, 0, 70000);
     // Puffs swell as they spread and thin into the haze.
-    pTargetSize(80000, 80000, 80000, 500, 500, 500);
+    pTargetSize(70000, 70000, 70000, 500, 500, 500);
     pTargetColor(1000, 1000, 1000, 0, 600);
     pMove();
 }

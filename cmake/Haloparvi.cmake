@@ -39,12 +39,13 @@ function(haloparvi_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
-# haloparvi_fuzz(NAME SOURCES ... LIBS ... [CORPUS dir]): a fuzz target exporting
-# LLVMFuzzerTestOneInput. With HALOPARVI_FUZZ it links libFuzzer; otherwise it
-# links a driver that runs the target over files and folders given as
-# arguments, and CTest replays the seed corpus through it.
+# haloparvi_fuzz(NAME SOURCES ... LIBS ... [CORPUS dir...]): a fuzz target
+# exporting LLVMFuzzerTestOneInput. With HALOPARVI_FUZZ it links libFuzzer;
+# otherwise it links a driver that runs the target over files and folders
+# given as arguments, and CTest replays the kept corpus fuzz/corpus/NAME
+# (and any further CORPUS folders) through it.
 function(haloparvi_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
@@ -53,8 +54,13 @@ function(haloparvi_fuzz name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/driver.cpp)
-    if(F_CORPUS)
-      add_test(NAME ${name}.corpus COMMAND ${name} ${F_CORPUS})
+    set(kept ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    set(corpus ${F_CORPUS})
+    if(IS_DIRECTORY ${kept})
+      list(PREPEND corpus ${kept})
+    endif()
+    if(corpus)
+      add_test(NAME ${name}.corpus COMMAND ${name} ${corpus})
     endif()
   endif()
 endfunction()

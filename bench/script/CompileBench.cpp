@@ -106,8 +106,8 @@ std::string ReadFile(const std::string& path)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    char pattern[] = "/tmp/benchcompileXXXXXX";
-    const char* dir = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "benchcompileXXXXXX").string();
+    const char* dir = mkdtemp(pattern.data());
     if (!dir)
         return 1;
     std::string script, lua;

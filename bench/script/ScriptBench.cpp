@@ -58,8 +58,8 @@ struct Compiled {
 Compiled Compile(const std::string& name, const std::string& options)
 {
     Compiled out;
-    char pattern[] = "/tmp/benchscXXXXXX";
-    const char* dir = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "benchscXXXXXX").string();
+    const char* dir = mkdtemp(pattern.data());
     if (!dir)
         return out;
     const std::string sc = std::string("cd ") + dir + " && '" SC_TOOL_PATH "' " + options + " '" BENCH_SCRIPT_DIR "/" +

@@ -4,6 +4,7 @@
 #include "archive/CFLFilterChain.h"
 #include "archive/CFLFormat.h"
 #include "archive/CFLNameHash.h"
+#include "platform/file/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,9 +38,14 @@ public:
             size_ = archive.memorySize;
             return true;
         }
-        file_ = std::fopen(archive.path.c_str(), "rb");
-        if (!file_ || fseeko(file_, 0, SEEK_END) != 0) {
-            SetError(error, "cannot open " + archive.path + ": " + std::strerror(errno));
+        std::string why;
+        file_ = platform::OpenRegularFile(archive.path.c_str(), &why);
+        if (!file_) {
+            SetError(error, "cannot open " + archive.path + ": " + why);
+            return false;
+        }
+        if (fseeko(file_, 0, SEEK_END) != 0) {
+            SetError(error, "cannot read " + archive.path + ": " + std::strerror(errno));
             return false;
         }
         const off_t end = ftello(file_);

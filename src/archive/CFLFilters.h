@@ -14,9 +14,12 @@ public:
                 uint32_t inputLength, uint32_t& outputLength) const override;
 };
 
-// u32 unpacked length U, then a zlib stream. Unpacking accepts a stream that
-// ends early or lacks its Adler-32 value: the result is then U bytes, any not
-// inflated are zero. A stream holding more than U bytes is cut to U.
+// u32 unpacked length U, then a zlib stream. Unpacking accepts a complete
+// stream (its length, at most U) and one whose compressed data is complete but
+// whose Adler-32 value is missing in whole or in part, as archives store them
+// (U bytes, zeros after the inflated ones). A stream holding more than U bytes
+// is cut to U. A wrong check value, a data error or a stream cut inside its
+// compressed data fails.
 class CFLRH_Zlib : public CFLResourceFilter {
 public:
     CFLRH_Zlib();

@@ -5,6 +5,36 @@
 #include <new>
 #include <zlib.h>
 
+namespace {
+
+// True when `stream`, which has used all its input, stopped only for want of
+// its Adler-32 check value: the value zlib has computed for the output so far
+// (or its last 3, 2 or 1 bytes, for a stream that kept the first ones) then
+// completes the stream. A stream cut inside its compressed data does not
+// complete this way.
+bool EndsAtCheckValue(z_stream& stream)
+{
+    const uint32_t adler = uint32_t(stream.adler);
+    const Bytef check[4] = {Bytef(adler >> 24), Bytef(adler >> 16), Bytef(adler >> 8), Bytef(adler)};
+    Bytef sink[1];
+    for (uInt missing = 4; missing >= 1; --missing) {
+        z_stream trial{};
+        if (inflateCopy(&trial, &stream) != Z_OK)
+            return false;
+        trial.next_in = const_cast<Bytef*>(check + 4 - missing);
+        trial.avail_in = missing;
+        trial.next_out = sink;
+        trial.avail_out = sizeof sink;
+        const int result = inflate(&trial, Z_FINISH);
+        inflateEnd(&trial);
+        if (result == Z_STREAM_END)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 CFLRH_Zlib::CFLRH_Zlib()
     : CFLResourceFilter(CFL_FILTER_ZLIB, "ZLIB", "zlib deflate compression by Jean-loup Gailly and Mark Adler")
 {
@@ -46,9 +76,10 @@ void CFLRH_Zlib::Unpack(const uint8_t* input, std::unique_ptr<uint8_t[]>& output
     if (!buffer)
         return;
 
-    // One inflate call with the whole stream and the whole destination, as
-    // zlib's one-call uncompress does, but keeping inflate's own result: a
-    // full destination or an early end of input both report Z_BUF_ERROR.
+    // Inflate the whole stream. Output past the declared length goes to a
+    // scratch block and is dropped, but the stream is still read to its end:
+    // its final block and check value are what tell a complete stream from a
+    // damaged one.
     z_stream stream{};
     stream.next_in = const_cast<Bytef*>(input + CFL_ZLIB_LENGTH_SIZE);
     stream.avail_in = streamLength;
@@ -56,19 +87,38 @@ void CFLRH_Zlib::Unpack(const uint8_t* input, std::unique_ptr<uint8_t[]>& output
     stream.avail_out = unpacked;
     if (inflateInit(&stream) != Z_OK)
         return;
-    const int result = inflate(&stream, Z_FINISH);
-    const uint32_t produced = uint32_t(stream.total_out);
+    Bytef scratch[4096];
+    int result = Z_OK;
+    for (;;) {
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR))
+            break;
+        if (stream.avail_out == 0) {
+            stream.next_out = scratch;
+            stream.avail_out = sizeof scratch;
+        } else if (stream.avail_in == 0) {
+            break; // the input ended before the stream did
+        } else if (result == Z_BUF_ERROR) {
+            break; // no progress possible: cannot happen with room on both sides
+        }
+    }
+    bool complete = result == Z_STREAM_END;
+    bool lacksCheck = !complete && (result == Z_OK || result == Z_BUF_ERROR) && stream.avail_in == 0 &&
+                      EndsAtCheckValue(stream);
+    const uint64_t produced = stream.total_out;
     inflateEnd(&stream);
 
-    if (result == Z_STREAM_END) {
-        outputLength = produced;
-    } else if (result == Z_BUF_ERROR) {
-        // Stored streams usually lack the Adler-32 value, so a complete
-        // entry ends here too; a stream cut short leaves zeros behind it.
-        std::memset(buffer.get() + produced, 0, unpacked - produced);
+    if (complete) {
+        outputLength = uint32_t(produced < unpacked ? produced : unpacked);
+    } else if (lacksCheck) {
+        // Archives store their streams without the check value (or with only
+        // part of it): the result is the declared length, zeros after the
+        // last inflated byte.
+        if (produced < unpacked)
+            std::memset(buffer.get() + produced, 0, unpacked - produced);
         outputLength = unpacked;
     } else {
-        return;
+        return; // damaged: a data error, a wrong check value, or cut inside its data
     }
     output = std::move(buffer);
 }

@@ -94,6 +94,7 @@ void ReadColourMap(Cursor& in, int first, int length, int entryBits, TgaImage& o
 // Rows stored one after another, uncompressed.
 void ReadRows(Cursor& in, int type, int depth, bool topFirst, TgaImage& out)
 {
+    if (out.pixels.empty()) return;  // no rows or no columns: nothing to fill
     const size_t rowBytes = size_t(out.width) * out.bytesPerPixel;
     for (int n = 0; n < out.height; ++n) {
         const int row = topFirst ? n : out.height - 1 - n;

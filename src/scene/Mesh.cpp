@@ -75,10 +75,14 @@ void TObject::ComputeNormals(MeshVertex* out)
         D3DXVec3Cross(&n, &ab, &ac);
         D3DXVec3Normalize(&face.normal, &n);
     }
-    if (faceLinkStart.empty()) return;
+    // A vertex's normal is the normalised sum over its face list. Without face
+    // lists (or with an empty one) the sum is zero and so is the normal: D3DX
+    // normalises a zero vector to zero, which lights the vertex with the
+    // ambient term alone and never yields NaN.
     for (uint32_t v = 0; v < vertexCount; ++v) {
         D3DXVECTOR3 sum(0.0f, 0.0f, 0.0f);
-        for (uint32_t k = faceLinkStart[v]; k < faceLinkStart[v + 1]; ++k) sum += faces[faceLinks[k]].normal;
+        if (!faceLinkStart.empty())
+            for (uint32_t k = faceLinkStart[v]; k < faceLinkStart[v + 1]; ++k) sum += faces[faceLinks[k]].normal;
         D3DXVec3Normalize(&out[v].normal, &sum);
     }
 }

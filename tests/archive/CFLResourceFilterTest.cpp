@@ -129,28 +129,60 @@ TEST(CFLRH_Zlib, PackWritesLengthAndStream)
 TEST(CFLRH_Zlib, UnpackAcceptsStreamsWithAndWithoutAdler)
 {
     const Bytes data = Text(3000);
-    EXPECT_EQ(Apply(FindFilter(1), ZlibPayload(data, true, 3000), false), data);
-    EXPECT_EQ(Apply(FindFilter(1), ZlibPayload(data, false, 3000), false), data);
-    // More in the stream than declared: cut to the declared length.
-    EXPECT_EQ(Apply(FindFilter(1), ZlibPayload(data, true, 1000), false), Bytes(data.begin(), data.begin() + 1000));
-    // A complete stream shorter than declared ends at its own length.
-    EXPECT_EQ(Apply(FindFilter(1), ZlibPayload(data, true, 3500), false), data);
+    const Bytes first1000(data.begin(), data.begin() + 1000);
+    Bytes shortAdler = ZlibPayload(data, true, 3000);
+    shortAdler.resize(shortAdler.size() - 2); // half of the check value kept
+    Bytes zeroFilled = data;
+    zeroFilled.resize(3500, 0);
+
+    struct Case {
+        const char* what;
+        Bytes payload;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"complete stream", ZlibPayload(data, true, 3000), data},
+        {"stream without its check value", ZlibPayload(data, false, 3000), data},
+        {"stream with part of its check value", shortAdler, data},
+        {"more than declared, cut", ZlibPayload(data, true, 1000), first1000},
+        {"more than declared without check value, cut", ZlibPayload(data, false, 1000), first1000},
+        {"complete and shorter than declared: its own length", ZlibPayload(data, true, 3500), data},
+        {"shorter than declared without check value: declared length", ZlibPayload(data, false, 3500), zeroFilled},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Apply(FindFilter(1), c.payload, false), c.expected) << c.what;
 }
 
-TEST(CFLRH_Zlib, StreamCutShortGivesDeclaredLengthWithZeros)
+// Damage inside the deflate data: a wrong check value, data that runs on past
+// the declared length only because it is damaged, or a stream cut inside its
+// data are refused, never handed out as the entry's bytes.
+TEST(CFLRH_Zlib, UnpackRefusesDamagedStreams)
 {
     const Bytes data = Text(20000);
-    Bytes payload = ZlibPayload(data, true, 20000);
-    payload.resize(payload.size() / 2);
-    const Bytes out = Apply(FindFilter(1), payload, false);
-    ASSERT_EQ(out.size(), 20000u);
-    size_t same = 0;
-    while (same < out.size() && out[same] == data[same])
-        ++same;
-    EXPECT_GT(same, 0u);
-    EXPECT_LT(same, out.size());
-    for (size_t i = same; i < out.size(); ++i)
-        ASSERT_EQ(out[i], 0) << i;
+    const Bytes packed = Apply(FindFilter(1), data, true);
+    int refused = 0;
+    for (size_t bit = 32; bit < packed.size() * 8; ++bit) {
+        Bytes flipped = packed;
+        flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
+        std::unique_ptr<uint8_t[]> out;
+        uint32_t length = 0;
+        FindFilter(1)->Unpack(flipped.data(), out, uint32_t(flipped.size()), length);
+        if (!out) {
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(Bytes(out.get(), out.get() + length) == data) << "bit " << bit << " flipped";
+    }
+    EXPECT_GT(refused, 0);
+
+    Bytes badCheck = ZlibPayload(data, true, 20000);
+    badCheck.back() ^= 1;
+    Bytes cut = ZlibPayload(data, true, 20000);
+    cut.resize(cut.size() / 2);
+    Bytes cutAtDeclared = ZlibPayload(data, false, 3000); // would fill 3000 bytes, then stops mid-data
+    cutAtDeclared.resize(cutAtDeclared.size() / 2);
+    for (const Bytes& payload : {badCheck, cut, cutAtDeclared})
+        EXPECT_EQ(Apply(FindFilter(1), payload, false), Bytes{});
 }
 
 TEST(CFLRH_Zlib, UnpackRejectsCorruptPayloads)

@@ -203,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"TruncatedHeader", Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0}, 2, 0, 4, {}},
         // Lying headers: negative or huge sizes give an empty picture.
         PixelCase{"NegativeSize", Tga({.width = -2, .height = 3}, {kA}), 0, 3, 4, {}},
-        PixelCase{"HugeSize", Tga({.width = 32767, .height = 32767}, {kA}), 0, 0, 4, {}}),
+        PixelCase{"HugeSize", Tga({.width = 32767, .height = 32767}, {kA}), 0, 0, 4, {}},
+        // No columns: rows of nothing, never a copy into a picture without
+        // pixels (the sanitizer build catches a null destination).
+        PixelCase{"ZeroWidthColourMapped", Tga({.type = 1, .width = 0, .height = 2, .depth = 8}, {{1, 2}}), 0, 2,
+                  1, {}}),
     [](const testing::TestParamInfo<PixelCase>& info) { return info.param.name; });
 
 // Colour-map entries become palette slots first + i with channels in 0..63.

@@ -340,12 +340,12 @@ TEST(WorldRender, SkinnedMeshDrawsWorldPositionsWithIdentityTransform)
     EXPECT_NEAR(D3DXVec3Length(&v0.normal), 1.0f, 1e-5f);
 }
 
-TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
+// A scene with the quad `m` (node id 1) whose vertices are animated over
+// frames 0 to 50, growing from 2 to 4 units.
+static zcb::SceneDesc VertexAnimatedScene(const zcb::MeshDesc& m)
 {
     zcb::SceneDesc s;
     s.main.endFrame = 100;
-    zcb::MeshDesc m = Quad(1, "m");
-    m.node.key = KeyAt(0, 0, 50);
     s.meshes = {m};
     s.materials = {Material(0, "mat")};
     zcb::ControllerDesc c;
@@ -356,13 +356,39 @@ TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
     c.frames = {{{0, 0, 0}, {0, 2, 0}, {2, 0, 0}, {2, 2, 0}}, {{0, 0, 0}, {0, 4, 0}, {4, 0, 0}, {4, 4, 0}}};
     s.controllers = {c};
     s.cameras = {Camera(9)};
+    return s;
+}
+
+TEST(WorldRender, VertexAnimatedMeshKeepsItsNodeTransform)
+{
+    zcb::MeshDesc m = Quad(1, "m");
+    m.node.key = KeyAt(0, 0, 50);
     Rendered r;
-    ASSERT_TRUE(r.Load(s)) << r.world.Error();
+    ASSERT_TRUE(r.Load(VertexAnimatedScene(m))) << r.world.Error();
     const auto& draws = r.Render(25.0f);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].state.world._43, 50.0f);
     EXPECT_FLOAT_EQ(draws[0].VertexAt<MeshVertex>(3).position.x, 3.0f);
     EXPECT_FLOAT_EQ(draws[0].VertexAt<MeshVertex>(0).normal.z, -1.0f);
+}
+
+// Recomputed normals come from each vertex's face list: a mesh stored without
+// face lists has only empty ones, whose sum normalises to the zero vector
+// (no light but the ambient, never NaN) rather than keeping the stored normals.
+TEST(WorldRender, RecomputedNormalsWithoutFaceListsAreZero)
+{
+    zcb::MeshDesc m = Quad(1, "m");
+    m.flags &= ~zcb::kVertexFaceLists;
+    Rendered r;
+    ASSERT_TRUE(r.Load(VertexAnimatedScene(m))) << r.world.Error();
+    const auto& draws = r.Render(25.0f);
+    ASSERT_EQ(draws.size(), 1u);
+    for (int v = 0; v < 4; ++v) {
+        const D3DXVECTOR3 n = draws[0].VertexAt<MeshVertex>(v).normal;
+        EXPECT_EQ(n.x, 0.0f) << v;
+        EXPECT_EQ(n.y, 0.0f) << v;
+        EXPECT_EQ(n.z, 0.0f) << v;
+    }
 }
 
 TEST(WorldRender, TextureCoordinatesTakeTheFirstMaterialsTransform)

@@ -9,6 +9,7 @@
 // Any failure prints a message on standard error and exits with status 1.
 #include "archive/CFLArchive.h"
 #include "archive/CFLArchiveWriter.h"
+#include "platform/file/RegularFile.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -17,6 +18,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,23 +42,15 @@ int Usage()
     return 1;
 }
 
+// Reads a regular file of at most 4 GiB - 1 bytes, the most an archive entry
+// or an archive's offsets can describe.
 bool ReadFile(const char* path, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        error = std::string("cannot open ") + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bytes.clear();
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (!ok)
-        error = std::string("cannot read ") + path;
-    return ok;
+    std::string why;
+    if (platform::ReadRegularFile(path, 0xFFFFFFFFu, bytes, &why))
+        return true;
+    error = std::string("cannot open ") + path + ": " + why;
+    return false;
 }
 
 bool WriteAll(std::FILE* file, const uint8_t* data, size_t length)
@@ -62,18 +58,34 @@ bool WriteAll(std::FILE* file, const uint8_t* data, size_t length)
     return (length == 0 || std::fwrite(data, 1, length, file) == length) && std::fflush(file) == 0;
 }
 
-// Writes `bytes` to `path`; a partial file is removed.
+// Writes `bytes` to `path`. When the write fails, the file is removed only if
+// this call created it as a new regular file: an existing file, or a device
+// or pipe named as the output, is left where it is.
 bool WriteFile(const char* path, const uint8_t* data, size_t length, std::string& error)
 {
-    std::FILE* file = std::fopen(path, "wb");
+    bool created = true;
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    }
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!file) {
         error = std::string("cannot create ") + path + ": " + std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
-    const bool ok = WriteAll(file, data, length);
-    if (std::fclose(file) != 0 || !ok) {
-        std::remove(path);
-        error = std::string("cannot write ") + path;
+    bool ok = WriteAll(file, data, length);
+    int writeError = ok ? 0 : errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        writeError = errno;
+    }
+    if (!ok) {
+        error = std::string("cannot write ") + path + ": " + std::strerror(writeError);
+        if (created)
+            ::unlink(path);
         return false;
     }
     return true;
@@ -104,8 +116,8 @@ int List(int argc, char** argv)
         std::fwrite(entry.name.data(), 1, entry.name.size(), stdout);
         std::fputc('\n', stdout);
     }
-    if (std::fflush(stdout) != 0)
-        return Fail("cannot write the listing");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return Fail(std::string("cannot write the listing to standard output: ") + std::strerror(errno));
     return 0;
 }
 
@@ -126,7 +138,7 @@ int Extract(int argc, char** argv)
         return Fail(error);
     if (output)
         return WriteFile(output, data.get(), size, error) ? 0 : Fail(error);
-    return WriteAll(stdout, data.get(), size) ? 0 : Fail("cannot write to standard output");
+    return WriteAll(stdout, data.get(), size) ? 0 : Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
 int Pack(int argc, char** argv)
@@ -152,8 +164,6 @@ int Pack(int argc, char** argv)
     for (const char* path : files) {
         if (!ReadFile(path, bytes, error))
             return Fail(error);
-        if (bytes.size() > 0xFFFFFFFFu)
-            return Fail(std::string(path) + " is larger than 4 GiB");
         if (!writer.Add(path, bytes.data(), uint32_t(bytes.size()), code, &error))
             return Fail(error);
     }

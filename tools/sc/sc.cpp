@@ -6,10 +6,14 @@
 #include "script/compiler/DiskHooks.h"
 #include "script/compiler/ScriptCompiler.h"
 
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <malloc.h>
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     // The compile grows its texts and tables many times: keep freed memory in
     // the process instead of mapping and unmapping it for every large buffer.
@@ -25,4 +29,20 @@ int main(int argc, char** argv)
         }
     }
     return script::compiler::Compile(argc, argv, hooks);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The compiler throws nothing out of Compile; this guard is the last line
+    // should anything around it still throw.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sc: internal error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "sc: internal error: an unknown exception\n");
+    }
+    return 2;
 }

@@ -3,8 +3,9 @@
 // the natives the program provides, runs a public function with up to eight
 // integer arguments and prints "CODE VALUE": the loader's or machine's result
 // code and the result cell (0 when execution stopped with an error).
-// Exit status 0 when that line was printed, 2 on a usage error or an
-// unreadable file.
+// Exit status 0 when that line was printed, 2 on a usage error, an unreadable
+// file (a directory, a device or a file beyond the image memory bound) or
+// standard output that cannot be written.
 //
 // scrun --particles CAPACITY IMAGE ...: the same on one particle group of
 // CAPACITY, created and selected first; after "CODE VALUE" every particle of
@@ -13,14 +14,13 @@
 #include "particlesystems/ParticleNatives.h"
 #include "particlesystems/ParticleSystemText.h"
 #include "script/compiler/AssemblerSource.h"
+#include "platform/file/RegularFile.h"
 #include "script/runtime/ImageLoader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,12 +93,14 @@ int main(int argc, char** argv)
             return Usage();
         }
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "scrun: cannot read %s\n", path.c_str());
+    // No image the loader accepts is larger than its memory bound, and no
+    // script's assembler text comes near it either.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!platform::ReadRegularFile(path.c_str(), IMAGE_MEMORY_MAX, bytes, &why)) {
+        std::fprintf(stderr, "scrun: cannot read %s: %s\n", path.c_str(), why.c_str());
         return 2;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     if (EndsWith(path, ".asm")) {
         std::vector<uint8_t> image;
@@ -136,5 +138,9 @@ int main(int argc, char** argv)
     std::printf("%d %d\n", code, result);
     if (particleCapacity >= 0)
         PrintParticles(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "scrun: cannot write to standard output: %s\n", std::strerror(errno));
+        return 2;
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 // scripts of its particle systems are compiled to tell whether they compile;
 // the compiler's messages go to standard error, and a script that does not
 // compile is listed, not a failed load.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
     if (archivePath) {
         std::string error;
         if (!archive.Open(archivePath, &error)) {
-            std::fprintf(stderr, "zcbinfo: %s: %s\n", archivePath, error.c_str());
+            std::fprintf(stderr, "zcbinfo: %s\n", error.c_str()); // the error names the archive
             return 1;
         }
     }
@@ -72,6 +73,10 @@ int main(int argc, char** argv)
         std::unique_ptr<TWorld> world = LoadWorld(device, scene, options, error);
         if (world) {
             std::fputs(WorldJson(*world).c_str(), stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::fprintf(stderr, "zcbinfo: cannot write to standard output: %s\n", std::strerror(errno));
+                status = 1;
+            }
         } else {
             std::fprintf(stderr, "zcbinfo: %s\n", error.reason.c_str());
             status = 1;

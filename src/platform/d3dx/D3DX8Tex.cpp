@@ -4,9 +4,8 @@
 #include "platform/d3dx/ImageDecoder.h"
 #include "platform/d3dx/ImagePixels.h"
 #include "platform/d3dx/ImageResample.h"
+#include "platform/file/RegularFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 using d3d::FormatBytesPerPixel;
@@ -200,12 +199,12 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* path,
     if (!path) {
         return D3DERR_INVALIDCALL;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return D3DERR_NOTFOUND;
-    }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad() || bytes.empty() || bytes.size() > 0xFFFFFFFFu) {
+    // Regular files only (a device would be read without end), and no larger
+    // than the largest picture the decoders accept could be stored in: 16384
+    // x 16384 pixels of 4 bytes, plus room for headers and run-length packets.
+    constexpr uint64_t kMaxPictureFileBytes = uint64_t(1) << 31;
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadRegularFile(path, kMaxPictureFileBytes, bytes) || bytes.empty()) {
         return D3DERR_NOTFOUND;
     }
     return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), width, height, mipLevels,

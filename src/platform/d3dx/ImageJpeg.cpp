@@ -17,7 +17,6 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
-    bool truncated;
 };
 
 [[noreturn]] void OnFatalError(j_common_ptr info)
@@ -27,10 +26,13 @@ struct ErrorManager {
 
 void OnMessage(j_common_ptr info, int level)
 {
-    // A file that ends early makes libjpeg pad the picture with grey and
-    // warn; a picture cut short is corrupt data to us.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
-        reinterpret_cast<ErrorManager*>(info->err)->truncated = true;
+    // Compressed data that ends early, at the end of the file or at a marker
+    // inside a scan, makes libjpeg warn and pad the rest of the picture with
+    // grey; a picture cut short is corrupt data to us, so the warning ends
+    // decoding at once (a few hundred bytes claiming 10000 x 2000 pixels
+    // would otherwise cost the whole picture's memory and decoding time).
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)) {
+        OnFatalError(info);
     }
 }
 
@@ -139,7 +141,6 @@ HRESULT DecodeJpeg(const void* data, size_t size, DecodedImage* out)
     errors.base.error_exit = OnFatalError;
     errors.base.emit_message = OnMessage;
     errors.base.output_message = OnOutput;
-    errors.truncated = false;
 
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
@@ -150,7 +151,7 @@ HRESULT DecodeJpeg(const void* data, size_t size, DecodedImage* out)
     jpeg_mem_src(&info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
     const bool decoded = Decompress(&info, out);
     jpeg_destroy_decompress(&info);
-    if (!decoded || errors.truncated) {
+    if (!decoded) {
         *out = DecodedImage();
         return D3DXERR_INVALIDDATA;
     }

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "archive/CFLArchive.h"
+#include "platform/file/RegularFile.h"
 #include "scene/zcb/ZcbCursor.h"
 #include "scene/zcb/ZcbFormat.h"
 #include "scene/zcb/ZcbRecords.h"
@@ -34,22 +36,20 @@ bool TZCBWorld::Load(const std::string& fileName, CFLArchive* archive_)
         uint32_t entrySize = 0;
         std::string why;
         data = archive_->Fetch(fileName, entrySize, &why);
-        if (!data) return Fail(fileName + ": not in the archive" + (why.empty() ? "" : " (" + why + ")"));
+        // A failed fetch of an entry that exists names the archive and the entry.
+        if (!data) return Fail(archive_->Exists(fileName) && !why.empty() ? why : fileName + ": not in the archive");
         size = entrySize;
     } else {
-        FILE* file = std::fopen(fileName.c_str(), "rb");
-        if (!file) return Fail(fileName + ": cannot be opened");
-        long length = -1;
-        if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-        if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-            std::fclose(file);
-            return Fail(fileName + ": cannot be read");
-        }
-        size = static_cast<size_t>(length);
+        // Scene files are read whole; archive entries cannot exceed 4 GiB,
+        // and a scene on disk gets a quarter of that.
+        constexpr uint64_t kMaxSceneFileBytes = uint64_t(1) << 30;
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!platform::ReadRegularFile(fileName.c_str(), kMaxSceneFileBytes, bytes, &why))
+            return Fail(fileName + ": " + why);
+        size = bytes.size();
         data = std::make_unique<uint8_t[]>(size ? size : 1);
-        size_t got = std::fread(data.get(), 1, size, file);
-        std::fclose(file);
-        if (got != size) return Fail(fileName + ": short read");
+        if (size) std::memcpy(data.get(), bytes.data(), size);
     }
     bool result = LoadFromMemory(data.get(), size, baseDirectory, archive_);
     if (!result) failure.reason = fileName + ": " + failure.reason;

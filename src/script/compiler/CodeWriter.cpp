@@ -185,6 +185,11 @@ void WriteZeroData(Context& c, cell count)
     WriteCells(c, nullptr, size_t(count));
 }
 
+cell DataAddress(const Context& c, cell position)
+{
+    return cell((ucell(c.code.dataSize) + ucell(position)) * 4u);
+}
+
 void FlushLiterals(Context& c)
 {
     if (c.code.literals.empty())

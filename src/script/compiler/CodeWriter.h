@@ -33,6 +33,9 @@ void Instruction(Context& c, const char* mnemonic, const std::string& name);
 void WriteLine(Context& c, std::string_view line, cell size, bool sideEffect);
 void PlaceLabel(Context& c, int label);
 int NewLabel(Context& c);
+// The data address of cell `position` of the literal queue, which goes to
+// the data section at the current data size (0: the next data cell).
+cell DataAddress(const Context& c, cell position);
 // Writes the literal queue to the data section and empties it.
 void FlushLiterals(Context& c);
 // Data cells of a variable: "DATA" and "dump" lines of at most 16 cells.

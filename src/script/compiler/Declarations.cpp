@@ -33,6 +33,12 @@ bool MatchSemicolon(Context& c)
     return false;
 }
 
+// The cells of a two-dimensional shape, for messages (at most cellmax).
+cell Product(const Shape& shape)
+{
+    return cell(std::min<int64_t>(int64_t(shape.length[0]) * shape.length[1], 0x7FFFFFFF));
+}
+
 // tagged-name -> [tag ":"] name, the next token on from `token`; false after
 // error 20 when no name follows.
 bool TaggedName(Context& c, int token, int* tag, std::string* name)
@@ -74,12 +80,10 @@ void Dimensions(Context& c, Shape& shape, bool parameter, const std::string& nam
     }
     if (!parameter && shape.dims == 2 && shape.length[0] == 0)
         Error(c, 52);
-}
-
-// The cells of a two-dimensional shape, for messages (at most cellmax).
-cell Product(const Shape& shape)
-{
-    return cell(std::min<int64_t>(int64_t(shape.length[0]) * shape.length[1], 0x7FFFFFFF));
+    if (shape.dims == 2 && int64_t(shape.length[0]) * (shape.length[1] + 1) > MAX_ARRAY_CELLS) {
+        Error(c, 11, Product(shape), 1, MAX_ARRAY_CELLS);
+        shape.length[0] = shape.length[1] = 1;
+    }
 }
 
 // The string literal just lexed, taken back out of the literal queue.
@@ -302,7 +306,7 @@ void GlobalVariable(Context& c, const std::string& name, int tag, uint32_t flags
         Error(c, 11, c.code.dataSize + cells.count, 0, MAX_DATA_CELLS);
         return;
     }
-    s->address = c.code.dataSize * 4;
+    s->address = DataAddress(c, 0);
     SymbolRecords(c, s);
     WriteCells(c, cells);
 }
@@ -894,7 +898,7 @@ void LocalVariables(Context& c, bool isStatic)
                 Error(c, 11, c.code.dataSize + cells.count, 0, MAX_DATA_CELLS);
                 cells = Cells{ {}, 1 };
             }
-            s = c.symbols.Add(name, kind, Scope::StaticLocal, tag, c.code.dataSize * 4, flags);
+            s = c.symbols.Add(name, kind, Scope::StaticLocal, tag, DataAddress(c, 0), flags);
             s->compound = c.parse.compound;
             ApplyShape(s, shape);
             SymbolRecords(c, s);
@@ -916,7 +920,7 @@ void LocalVariables(Context& c, bool isStatic)
                 // copied from a copy among the function's literals
                 const cell position = cell(c.code.literals.size());
                 c.code.literals.insert(c.code.literals.end(), cells.values.begin(), cells.values.end());
-                ConstToPri(c, (c.code.dataSize + position) * 4);
+                ConstToPri(c, DataAddress(c, position));
                 Instruction(c, "movs", 4 * size);
             }
             s = c.symbols.Add(name, kind, Scope::Local, tag, address, flags);

@@ -1,5 +1,7 @@
 #include "script/compiler/DiskHooks.h"
 
+#include "platform/file/RegularFile.h"
+
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@ void DiskHooks::Report(int number, const char* cls, const char* text, const char
 {
     if (number == 0) {
         std::fprintf(err_, "%s\n", text[0] == '\n' ? text + 1 : text);
+    } else if (!file || !*file) { // before any source is read: an options file
+        std::fprintf(err_, "%s [%03d]: %s\n", cls, number, text);
     } else if (firstLine >= 0) {
         std::fprintf(err_, "%s(%d -- %d) %s [%03d]: %s\n", file, firstLine, lastLine, cls, number, text);
     } else {
@@ -38,10 +42,13 @@ void DiskHooks::Report(int number, const char* cls, const char* text, const char
 
 HookFile DiskHooks::OpenSource(const char* name)
 {
+    FILE* file = platform::OpenRegularFile(name);
     struct stat info;
-    if (stat(name, &info) != 0 || !S_ISREG(info.st_mode))
+    if (file && (fstat(fileno(file), &info) != 0 || uint64_t(info.st_size) > kMaxSourceBytes)) {
+        std::fclose(file);
         return nullptr;
-    return std::fopen(name, "rb");
+    }
+    return file;
 }
 
 void DiskHooks::CloseSource(HookFile file)

@@ -1,16 +1,22 @@
 // The compiler's hooks over files on disk, for the `sc` tool: each message
 // goes to standard error as one line "FILE(LINE) Error [NNN]: text" (or
 // Warning, Fatal; "FILE(A -- B)" for a statement over several lines), the
-// banner and the summary to standard output.
+// banner and the summary to standard output. Sources are read only from
+// regular files of at most kMaxSourceBytes (a directory, device, pipe or
+// larger file is a source that cannot be read: fatal error 100).
 #pragma once
 
 #include "script/compiler/CompilerHooks.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
 
 namespace script::compiler {
+
+// Far beyond any script: a 10,000-line program is about 300 KB.
+constexpr uint64_t kMaxSourceBytes = 16u << 20;
 
 class DiskHooks final : public CompilerHooks {
 public:

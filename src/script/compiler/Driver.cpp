@@ -13,6 +13,7 @@
 #include "platform/os/System.h"
 
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <unordered_set>
 
@@ -171,9 +172,22 @@ void Summary(Context& c)
     c.hooks.Print(text);
 }
 
-} // namespace
+// A failure the compiler did not foresee (memory that ran out, a library
+// exception) ends the compile as fatal error `number`, reported like any
+// other; nothing is thrown out of the compiler. Returns the exit code.
+int Abort(Context& c, int number, const char* what)
+{
+    try {
+        Error(c, number, what);
+    } catch (const CompileStop& s) {
+        return s.code;
+    } catch (...) {
+        ++c.errors; // the report itself failed: the compile still fails
+    }
+    return 2;
+}
 
-int Compile(int argc, char* argv[], CompilerHooks& hooks)
+int CompileWith(int argc, char* argv[], CompilerHooks& hooks)
 {
     Context c(hooks);
     int stop = 0;
@@ -223,9 +237,11 @@ int Compile(int argc, char* argv[], CompilerHooks& hooks)
     } catch (const CompileStop& s) {
         stop = s.code;
     } catch (const std::bad_alloc&) {
-        stop = 2;
-        ++c.errors;
-        c.hooks.Report(103, "Fatal", "out of memory", c.options.sourceName.c_str(), -1, c.fe.lineNumber);
+        stop = Abort(c, 103, "");
+    } catch (const std::exception& e) {
+        stop = Abort(c, 105, e.what());
+    } catch (...) {
+        stop = Abort(c, 105, "an unknown exception");
     }
 
     CloseInput(c);
@@ -239,6 +255,26 @@ int Compile(int argc, char* argv[], CompilerHooks& hooks)
         return 3;
     Summary(c);
     return c.errors ? 2 : c.warnings ? 1 : stop;
+}
+
+} // namespace
+
+int Compile(int argc, char* argv[], CompilerHooks& hooks)
+{
+    // The compile catches its own failures; this holds for what lies outside
+    // it (making the context, closing the files, the summary).
+    char text[256] = "internal error: an unknown exception";
+    try {
+        return CompileWith(argc, argv, hooks);
+    } catch (const std::exception& e) {
+        std::snprintf(text, sizeof text, "internal error: %s", e.what());
+    } catch (...) {
+    }
+    try {
+        hooks.Report(105, "Fatal", text, "", -1, 0);
+    } catch (...) {
+    }
+    return 2;
 }
 
 } // namespace script::compiler

@@ -858,20 +858,22 @@ void Index(Context& c, Value& v, bool character)
     if (index.kind == Kind::Constant) {
         if (index.constant < 0 || (bound > 0 && index.constant >= bound))
             Error(c, 32, index.constant, NameOf(v));
-        const cell offset = character ? index.constant * charBytes : index.constant * 4;
+        // addresses wrap as the machine's do (an index into an array of
+        // unknown size is not checked here)
+        const ucell offset = ucell(index.constant) * ucell(character ? charBytes : 4);
         if (inPri) {
             Instruction(c, "pop.pri");
             if (offset)
-                Instruction(c, "add.c", offset);
+                Instruction(c, "add.c", cell(offset));
         } else if (v.literal || (v.kind == Kind::Array && !local)) {
             const cell base = v.literal ? v.constant : v.sym->address;
-            ConstToPri(c, base + offset);
+            ConstToPri(c, cell(ucell(base) + offset));
         } else if (v.kind == Kind::Array) {
-            Instruction(c, "addr.pri", v.sym->address + offset);
+            Instruction(c, "addr.pri", cell(ucell(v.sym->address) + offset));
         } else {
             LoadAddress(c, v);
             if (offset)
-                Instruction(c, "add.c", offset);
+                Instruction(c, "add.c", cell(offset));
         }
         if (character)
             Instruction(c, "align.pri", charBytes);
@@ -941,7 +943,7 @@ bool DefaultArgument(Context& c, const Arg& param)
         // each call gets its own copy among the function's literals
         const cell position = cell(c.code.literals.size());
         c.code.literals.insert(c.code.literals.end(), param.def.cells.begin(), param.def.cells.end());
-        PushConst(c, (c.code.dataSize + position) * 4);
+        PushConst(c, DataAddress(c, position));
         return true;
     }
     default:
@@ -1225,7 +1227,7 @@ void Primary(Context& c, Value& v)
     case TK_STRING: {
         v.kind = Kind::Array;
         v.literal = true;
-        v.constant = (c.code.dataSize + c.fe.value) * 4;
+        v.constant = DataAddress(c, c.fe.value);
         v.dims = 1;
         v.length = cell(c.code.literals.size()) - c.fe.value;
         return;

@@ -60,6 +60,8 @@ void MemoryHooks::Report(int number, const char* cls, const char* text, const ch
     char message[1024 + 128];
     if (number == 0)
         std::snprintf(message, sizeof message, "%s", text);
+    else if (!file || !*file) // no source line to name (an options file, a failure outside the compile)
+        std::snprintf(message, sizeof message, "%s [%03d]: %s", cls, number, text);
     else if (firstLine >= 0)
         std::snprintf(message, sizeof message, "%s(%d -- %d) %s [%03d]: %s", file, firstLine, lastLine, cls, number,
                       text);

@@ -90,7 +90,7 @@ namespace script::compiler {
 
 #define SCRIPT_FATALS(X)                                                                        \
     X(100, "cannot read from file \"%s\"")                                                     \
-    X(101, "cannot write to file \"%s\"")                                                      \
+    X(101, "cannot write the output: %s")                                                       \
     X(102, "the %s is full")                                                                   \
     X(103, "out of memory")                                                                    \
     X(104, "unknown assembler instruction \"%s\"")                                             \

@@ -2,12 +2,14 @@
 
 #include "script/compiler/Context.h"
 #include "script/compiler/Diagnostics.h"
+#include "platform/file/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 namespace script::compiler {
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int MAX_OPTION_WORDS = 99;
 constexpr int MAX_OPTION_FILE_DEPTH = 8;
+constexpr uint64_t MAX_OPTION_FILE_BYTES = 64 * 1024;
 constexpr long MAX_STACK_CELLS = 1L << 24;
 
 bool ProcessArgument(Context& c, const std::string& argument, int depth);
@@ -45,21 +48,28 @@ bool Number(const std::string& text, long& value)
     return errno == 0 && *end == '\0';
 }
 
-// An options file: its words, processed like arguments.
+// An options file: its words, processed like arguments. Only a regular file
+// of at most MAX_OPTION_FILE_BYTES is read; one that exists but cannot be
+// read is fatal error 100.
 bool OptionsFile(Context& c, const std::string& name, int depth, bool mustExist)
 {
-    FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file)
-        return !mustExist;
-    if (depth >= MAX_OPTION_FILE_DEPTH) {
-        std::fclose(file);
-        Error(c, 102, "option table");
+    struct stat status;
+    if (!mustExist && ::stat(name.c_str(), &status) != 0 && errno == ENOENT)
+        return true;
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadRegularFile(name.c_str(), MAX_OPTION_FILE_BYTES, bytes)) {
+        if (mustExist && ::stat(name.c_str(), &status) != 0)
+            return false; // "@NAME" of no file: a usage error
+        Error(c, 100, name.c_str());
     }
+    if (depth >= MAX_OPTION_FILE_DEPTH)
+        Error(c, 102, "option table");
     std::vector<std::string> words;
     std::string word;
     bool full = false;
-    for (int ch = std::fgetc(file); ; ch = std::fgetc(file)) {
-        if (ch == EOF || ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        const char ch = i < bytes.size() ? char(bytes[i]) : ' ';
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
             if (!word.empty()) {
                 if (words.size() == size_t(MAX_OPTION_WORDS))
                     full = true;
@@ -67,13 +77,10 @@ bool OptionsFile(Context& c, const std::string& name, int depth, bool mustExist)
                     words.push_back(word);
                 word.clear();
             }
-            if (ch == EOF)
-                break;
         } else {
-            word += char(ch);
+            word += ch;
         }
     }
-    std::fclose(file);
     if (full)
         Error(c, 102, "option table");
     for (const std::string& w : words)

@@ -59,6 +59,8 @@ namespace script::compiler {
     X(" shl.c.pri 2! load.alt %1! add!", "load.alt %1!idxaddr!")                                 \
     X(" shl.c.pri 2! pop.alt! add!", "pop.alt!idxaddr!")                                         \
     X(" idxaddr! load.i!", "lidx!")                                                              \
+    /* a variable loaded into both registers: the second time from the first */                  \
+    X(" load.s.pri %1! load.s.alt %1!", "load.s.pri %1!move.alt!")                               \
     /* a value stored and loaded again */                                                        \
     X(" stor.s.pri %1! load.s.pri %1!", "stor.s.pri %1!")                                        \
     X(" stor.pri %1! load.pri %1!", "stor.pri %1!")                                              \

@@ -5,7 +5,8 @@
 //
 // The result is 0 when the compile succeeded without messages, 1 with
 // warnings only, 2 with errors (or after a fatal error) and 3 on a usage
-// error. Every call is independent: the compile's state lives in the call,
+// error. Nothing is thrown out of it: a failure it did not foresee is fatal
+// error 105. Every call is independent: the compile's state lives in the call,
 // and only the files the hooks wrote remain. Not re-entrant through its own
 // hooks.
 //

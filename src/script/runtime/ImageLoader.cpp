@@ -24,6 +24,20 @@ cell ReadCell(const uint8_t* at)
     return value;
 }
 
+// The header checks that come before anything else, in their order: magic
+// and record size, the machine version, a memory size above 0 and within
+// IMAGE_MEMORY_MAX, 8-bit characters.
+int CheckHeader(const ImageHeader& h)
+{
+    if (h.magic != IMAGE_MAGIC || h.recordSize != IMAGE_RECORD_SIZE)
+        return ERR_FORMAT;
+    if (h.machineVersion < IMAGE_MACHINE_VERSION)
+        return ERR_VERSION;
+    if (h.memorySize == 0 || h.memorySize > IMAGE_MEMORY_MAX || (h.flags & IMAGE_FLAG_CHAR16))
+        return ERR_FORMAT;
+    return ERR_NONE;
+}
+
 const NameRecord* Table(const ScriptMachine& machine, uint32_t offset)
 {
     return reinterpret_cast<const NameRecord*>(machine.image + offset);
@@ -175,12 +189,8 @@ int InitialiseMachine(ScriptMachine& machine, uint8_t* block, size_t blockSize)
     if (!block || blockSize < IMAGE_HEADER_SIZE)
         return ERR_FORMAT;
     ImageHeader h = ReadHeader(block);
-    if (h.magic != IMAGE_MAGIC || h.recordSize != IMAGE_RECORD_SIZE)
-        return ERR_FORMAT;
-    if (h.machineVersion < IMAGE_MACHINE_VERSION)
-        return ERR_VERSION;
-    if (h.memorySize == 0 || (h.flags & IMAGE_FLAG_CHAR16))
-        return ERR_FORMAT;
+    if (const int refused = CheckHeader(h); refused != ERR_NONE)
+        return refused;
 
     // Everything must fit in the block and follow in order:
     // header, tables <= code <= data <= heap <= top cell < memorySize.
@@ -243,8 +253,8 @@ int LoadImage(ScriptMachine& machine, const uint8_t* bytes, size_t size, std::un
     if (size < IMAGE_HEADER_SIZE)
         return ERR_FORMAT;
     const ImageHeader h = ReadHeader(bytes);
-    if (h.magic != IMAGE_MAGIC || h.recordSize != IMAGE_RECORD_SIZE)
-        return ERR_FORMAT;
+    if (const int refused = CheckHeader(h); refused != ERR_NONE)
+        return refused;
     if (h.imageSize < IMAGE_HEADER_SIZE || h.imageSize > size || h.imageSize > h.memorySize)
         return ERR_FORMAT;
     std::unique_ptr<uint8_t[]> fresh(new (std::nothrow) uint8_t[h.memorySize]);

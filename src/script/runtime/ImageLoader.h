@@ -6,6 +6,11 @@
 // caller owns the block and keeps it alive as long as the machine. Then bind
 // the natives (in one or several steps), find publics and Execute.
 //
+// The header is checked first, in this order: magic and record size
+// (ERR_FORMAT), the required machine version (ERR_VERSION), a memorySize
+// above 0 and at most IMAGE_MEMORY_MAX, 8-bit characters (ERR_FORMAT); LoadImage
+// allocates the block only after these pass.
+//
 // Initialise refuses with ERR_FORMAT any image whose header, tables or code
 // do not fit together: sizes and offsets out of order or outside the block,
 // names without their terminating zero, instructions cut off by the end of the

@@ -36,6 +36,10 @@ constexpr int8_t IMAGE_MACHINE_VERSION = 4; // lowest machine version the loader
 constexpr uint16_t IMAGE_RECORD_SIZE = 24;
 constexpr uint32_t IMAGE_HEADER_SIZE = 64;
 constexpr int IMAGE_NAME_MAX = 19; // characters of a name in a NameRecord
+// Largest memorySize the loader accepts: 64 MiB, far above any script's code,
+// data and stack (the default stack and heap is 16 KiB). A header asking for
+// more is refused before anything is allocated.
+constexpr uint32_t IMAGE_MEMORY_MAX = uint32_t(64) << 20;
 
 constexpr uint16_t IMAGE_FLAG_CHAR16 = 1;  // 16-bit characters (refused by the loader)
 constexpr uint16_t IMAGE_FLAG_DEBUG = 2;   // the code holds symbolic debug records

@@ -1,5 +1,5 @@
-// The show's music, composed and decoded back: format, length, headroom and
-// the loudness changes the pictures are cut to.
+// The show's music, composed and decoded back: format, length, loudness and
+// true peak as played, and the loudness changes the pictures are cut to.
 #include <mpg123.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "music/Meter.h"
 #include "music/Music.h"
 
 namespace {
@@ -17,6 +18,8 @@ namespace {
 struct Decoded {
   long rate = 0;
   int channels = 0;
+  int kbps = 0;  // of the last frame
+  bool constantRate = false;
   std::vector<float> samples;  // interleaved
   std::string error;
 
@@ -66,6 +69,11 @@ Decoded Decode(const std::vector<uint8_t>& mp3) {
       break;
     }
   }
+  mpg123_frameinfo info{};
+  if (mpg123_info(h, &info) == MPG123_OK) {
+    out.kbps = info.bitrate;
+    out.constantRate = info.vbr == MPG123_CBR;
+  }
   mpg123_delete(h);
   return out;
 }
@@ -79,8 +87,24 @@ void ExpectFormat(const Decoded& d, size_t mp3Bytes) {
   EXPECT_EQ(d.channels, 2);
   EXPECT_GE(d.Seconds(), 154.5);
   EXPECT_LE(d.Seconds(), 158.0);
-  // About 160 kbit/s: a broken encoder loop shows as a far smaller stream.
-  EXPECT_GT(mp3Bytes, 156u * 160000u / 8u * 9u / 10u);
+  EXPECT_TRUE(d.constantRate);
+  EXPECT_GE(d.kbps, 192);
+  // The whole stream at that rate: a broken encoder loop shows as a far
+  // smaller one.
+  EXPECT_GT(mp3Bytes, static_cast<size_t>(d.Seconds() * d.kbps * 1000 / 8 * 0.98));
+}
+
+// What the player plays: streaming loudness, and true peaks under -1 dBTP
+// even after the encoder's overshoot.
+void ExpectMastered(const Decoded& d) {
+  content::music::Stereo played(d.Frames());
+  for (size_t i = 0; i < d.Frames(); ++i) {
+    played.left[i] = d.samples[2 * i];
+    played.right[i] = d.samples[2 * i + 1];
+  }
+  // The encoder keeps the level it was given (it would scale it by 0.97).
+  EXPECT_NEAR(content::music::IntegratedLoudness(played), -14.0, 0.1);
+  EXPECT_LE(content::music::ToDb(content::music::TruePeak(played)), -1.0);
 }
 
 void ExpectNoClipping(const Decoded& d) {
@@ -156,7 +180,15 @@ void ExpectSilenceAfterTheLastFade(const Decoded& d) {
 TEST(Music, ComposesThePieceTheShowIsCutTo) {
   std::vector<uint8_t> mp3 = {1, 2, 3};  // replaced, not appended to
   std::string error;
-  ASSERT_TRUE(content::ComposeMusic(mp3, error)) << error;
+  content::MusicFigures master{};
+  ASSERT_TRUE(content::ComposeMusic(mp3, error, &master)) << error;
+  {
+    SCOPED_TRACE("master before encoding");
+    EXPECT_NEAR(master.loudness, -14.0, 0.05);
+    EXPECT_LE(master.truePeakDb, -1.9);  // with room for the encoder
+    // The limiter only tames the flash hits; a deeper cut would flatten them.
+    EXPECT_GT(master.deepestCutDb, -7.0);
+  }
   std::vector<uint8_t> again;
   ASSERT_TRUE(content::ComposeMusic(again, error)) << error;
   EXPECT_TRUE(again == mp3) << "two compositions differ";
@@ -171,6 +203,10 @@ TEST(Music, ComposesThePieceTheShowIsCutTo) {
   {
     SCOPED_TRACE("clipping");
     ExpectNoClipping(d);
+  }
+  {
+    SCOPED_TRACE("mastered");
+    ExpectMastered(d);
   }
   {
     SCOPED_TRACE("stereo");

@@ -346,6 +346,22 @@ TEST(JpegDecoder, RefusesTruncatedAndDamagedFiles)
     EXPECT_EQ(DecodeImage(junk.data(), junk.size(), &image), D3DXERR_INVALIDDATA);
 
     DecodeDamagedCopies(file, 3);
+
+    // Compressed data that stops at a marker long before the picture ends (the
+    // scan cut, then the end-of-image marker) is a picture cut short as well.
+    Bytes grey(64 * 64);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = BYTE(i * 7);
+    Bytes cut = EncodeJpeg(grey, 64, 64, JpegColours::Grey);
+    ASSERT_EQ(DecodeImage(cut.data(), cut.size(), &image), D3D_OK);
+    size_t scan = 0;
+    while (scan + 1 < cut.size() && !(cut[scan] == 0xFF && cut[scan + 1] == 0xDA))
+        ++scan;
+    ASSERT_LT(scan + 40, cut.size());
+    cut.resize(scan + 2 + (cut[scan + 2] << 8 | cut[scan + 3]) + 16);  // the scan header and 16 bytes of it
+    cut.insert(cut.end(), {0xFF, 0xD9});
+    EXPECT_EQ(DecodeImage(cut.data(), cut.size(), &image), D3DXERR_INVALIDDATA);
+    EXPECT_TRUE(image.pixels.empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace script;
@@ -106,8 +107,8 @@ class InDirectory {
 public:
     InDirectory()
     {
-        char pattern[] = "/tmp/sctestXXXXXX";
-        dir_ = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "sctestXXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
     }
@@ -342,6 +343,101 @@ TEST(Compiler, ScriptThatIncludesItselfEnds)
     EXPECT_EQ(r.code, 2);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Error [021]"), std::string::npos);
+}
+
+// Hooks over the memory file store that fail in one place: image writes that
+// fail as on a full disk, or throw; or a summary print that throws.
+enum class Fault { FullDisk, WriteThrows, SummaryThrows };
+
+class FaultyHooks final : public CompilerHooks {
+public:
+    explicit FaultyHooks(Fault fault) : fault_(fault), inner_(MemoryFileStore::Instance(), RecordBox, RecordPrint) {}
+    void Print(const char* text) override
+    {
+        if (fault_ == Fault::SummaryThrows && std::strstr(text, "Done."))
+            throw std::runtime_error("print failed");
+        inner_.Print(text);
+    }
+    void Report(int number, const char* cls, const char* text, const char* file, int first, int last) override
+    {
+        inner_.Report(number, cls, text, file, first, last);
+    }
+    HookFile OpenSource(const char* name) override { return inner_.OpenSource(name); }
+    void CloseSource(HookFile file) override { inner_.CloseSource(file); }
+    bool SetPosition(HookFile file, int64_t position) override { return inner_.SetPosition(file, position); }
+    int64_t GetPosition(HookFile file) override { return inner_.GetPosition(file); }
+    char* ReadLine(HookFile file, char* buffer, size_t capacity) override
+    {
+        return inner_.ReadLine(file, buffer, capacity);
+    }
+    bool AtEnd(HookFile file) override { return inner_.AtEnd(file); }
+    HookFile OpenAssembly(const char* name) override { return inner_.OpenAssembly(name); }
+    void CloseAssembly(HookFile file, bool remove) override { inner_.CloseAssembly(file, remove); }
+    void Rewind(HookFile file) override { inner_.Rewind(file); }
+    bool WriteText(HookFile file, const char* text, size_t length) override
+    {
+        return inner_.WriteText(file, text, length);
+    }
+    HookFile OpenImage(const char* name) override { return inner_.OpenImage(name); }
+    void CloseImage(HookFile file, bool remove) override { inner_.CloseImage(file, remove); }
+    bool WriteBytes(HookFile file, const void* bytes, size_t length) override
+    {
+        if (fault_ == Fault::WriteThrows)
+            throw std::runtime_error("write failed");
+        return fault_ != Fault::FullDisk && inner_.WriteBytes(file, bytes, length);
+    }
+    int64_t Tell(HookFile file) override { return inner_.Tell(file); }
+
+private:
+    Fault fault_;
+    MemoryHooks inner_;
+};
+
+TEST(Compiler, AFullDiskIsFatalAndLeavesNoImage)
+{
+    MemoryFileStore& store = MemoryFileStore::Instance();
+    store.Clear();
+    const std::string source = "main() { return 1; }";
+    store.Add("Script.psc", source.data(), source.size());
+    char program[] = "proggie", name[] = "Script.psc";
+    char* argv[] = { program, name, nullptr };
+    boxes.clear();
+    FaultyHooks hooks(Fault::FullDisk);
+    EXPECT_EQ(Compile(2, argv, hooks), 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Script.psc(1) Fatal [101]: cannot write the output: disk full");
+    EXPECT_EQ(boxes[1], "\nCompilation aborted.");
+    EXPECT_EQ(store.Find("Script.bin"), nullptr);
+    store.Clear();
+}
+
+// An exception from inside the compile, or from around it, never leaves
+// Compile: it becomes fatal error 105 and a failed compile.
+TEST(Compiler, AnExceptionIsAnInternalErrorNotAnEscape)
+{
+    const struct {
+        Fault fault;
+        std::vector<std::string> boxes;
+        bool image;
+    } cases[] = {
+        { Fault::WriteThrows,
+          { "Script.psc(1) Fatal [105]: internal error: write failed", "\nCompilation aborted." }, false },
+        { Fault::SummaryThrows, { "Fatal [105]: internal error: print failed" }, true },
+    };
+    for (const auto& c : cases) {
+        MemoryFileStore& store = MemoryFileStore::Instance();
+        store.Clear();
+        const std::string source = "main() { return 1; }";
+        store.Add("Script.psc", source.data(), source.size());
+        char program[] = "proggie", name[] = "Script.psc";
+        char* argv[] = { program, name, nullptr };
+        boxes.clear();
+        FaultyHooks hooks(c.fault);
+        EXPECT_EQ(Compile(2, argv, hooks), 2);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(store.Find("Script.bin") != nullptr, c.image);
+        store.Clear();
+    }
 }
 
 TEST(Compiler, EveryMessageNumberHasItsText)

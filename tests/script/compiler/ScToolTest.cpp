@@ -19,8 +19,8 @@ class ScTool : public ::testing::Test {
 protected:
     ScTool()
     {
-        char pattern[] = "/tmp/sctoolXXXXXX";
-        dir_ = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "sctoolXXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
     }
     ~ScTool() override { std::filesystem::remove_all(dir_); }
 
@@ -97,6 +97,33 @@ TEST_F(ScTool, MessagesAndExitStatuses)
     o = Sc("-S64 warn.psc");
     EXPECT_EQ(o.status, 3);
     EXPECT_NE(o.out.find("Usage:"), std::string::npos);
+}
+
+TEST_F(ScTool, ReadsOnlyRegularFilesOfBoundedSize)
+{
+    Write("main.psc", "main() { return 0; }\n");
+    std::filesystem::create_directories(dir_ / "folder.psc");
+    std::filesystem::create_directories(dir_ / "options");
+    Write("huge.psc", "");
+    std::filesystem::resize_file(dir_ / "huge.psc", (16u << 20) + 1);
+    const struct {
+        const char* args;
+        const char* err;
+    } cases[] = {
+        { "folder.psc", "folder.psc(0) Fatal [100]: cannot read from file \"folder.psc\"\n" },
+        { "huge.psc", "huge.psc(0) Fatal [100]: cannot read from file \"huge.psc\"\n" },
+        { "@options main.psc", "Fatal [100]: cannot read from file \"options\"\n" },
+        { "@/dev/zero main.psc", "Fatal [100]: cannot read from file \"/dev/zero\"\n" },
+    };
+    for (const auto& c : cases) {
+        const Outcome o = Sc(c.args);
+        EXPECT_EQ(o.status, 2) << c.args;
+        EXPECT_EQ(o.err, std::string(c.err) + "Compilation aborted.\n") << c.args;
+    }
+    Write("options.txt", "-S100 LIMIT=3\n");
+    Write("limit.psc", "main() { return LIMIT; }\n");
+    EXPECT_EQ(Sc("@options.txt limit.psc").status, 0);
+    EXPECT_EQ(Scrun("limit.bin").out, "0 3\n");
 }
 
 TEST_F(ScTool, HelpListsTheOptions)

@@ -7,8 +7,8 @@
 
 namespace content::music {
 
-void PingPongDelay(const Stereo& in, int64_t delayFrames, float feedback, float dampHz, Stereo& out) {
-  const size_t n = in.Frames();
+void PingPongDelay(Stereo& signal, int64_t delayFrames, float feedback, float dampHz) {
+  const size_t n = signal.Frames();
   std::vector<float> lineL(delayFrames, 0.0f), lineR(delayFrames, 0.0f);
   OnePole dampL, dampR;
   dampL.SetCutoff(dampHz);
@@ -18,10 +18,10 @@ void PingPongDelay(const Stereo& in, int64_t delayFrames, float feedback, float 
     const float echoL = lineL[pos];
     const float echoR = lineR[pos];
     // The send enters on the left; each repeat crosses to the other side.
-    lineL[pos] = 0.5f * (in.left[i] + in.right[i]) + dampL.Low(echoR * feedback);
+    lineL[pos] = 0.5f * (signal.left[i] + signal.right[i]) + dampL.Low(echoR * feedback);
     lineR[pos] = dampR.Low(echoL * feedback);
-    out.left[i] += echoL;
-    out.right[i] += echoR;
+    signal.left[i] = echoL;
+    signal.right[i] = echoR;
     if (++pos == static_cast<size_t>(delayFrames)) pos = 0;
   }
 }
@@ -64,15 +64,16 @@ constexpr int kCombLengths[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617}
 constexpr int kAllpassLengths[4] = {556, 441, 341, 225};
 constexpr int kSpread = 23;
 
-void ReverbSide(const std::vector<float>& in, int spread, float feedback, float damp, float wet,
-                std::vector<float>& out) {
+// One side of the room, fed `near` of its own channel and `far` of the other.
+void ReverbSide(const std::vector<float>& own, const std::vector<float>& other, float near, float far, int spread,
+                float feedback, float damp, float wet, std::vector<float>& out) {
   std::vector<Comb> combs;
   std::vector<Allpass> allpasses;
   for (int len : kCombLengths) combs.emplace_back(len + spread);
   for (int len : kAllpassLengths) allpasses.emplace_back(len + spread);
-  const size_t n = in.size();
+  const size_t n = own.size();
   for (size_t i = 0; i < n; ++i) {
-    const float x = in[i] * 0.015f;
+    const float x = (near * own[i] + far * other[i]) * 0.015f;
     float s = 0.0f;
     for (Comb& c : combs) s += c.Process(x, feedback, damp);
     for (Allpass& a : allpasses) s = a.Process(s);
@@ -85,33 +86,23 @@ void ReverbSide(const std::vector<float>& in, int spread, float feedback, float 
 void Reverb(const Stereo& in, float roomSize, float damping, float wet, Stereo& out) {
   const float feedback = 0.7f + 0.28f * roomSize;
   // Both sides hear a little of the other, so a hard-panned send still fills the room.
-  std::vector<float> monoL(in.Frames()), monoR(in.Frames());
-  for (size_t i = 0; i < in.Frames(); ++i) {
-    monoL[i] = 0.8f * in.left[i] + 0.2f * in.right[i];
-    monoR[i] = 0.2f * in.left[i] + 0.8f * in.right[i];
-  }
-  ReverbSide(monoL, 0, feedback, damping, wet, out.left);
-  ReverbSide(monoR, kSpread, feedback, damping, wet, out.right);
+  ReverbSide(in.left, in.right, 0.8f, 0.2f, 0, feedback, damping, wet, out.left);
+  ReverbSide(in.right, in.left, 0.8f, 0.2f, kSpread, feedback, damping, wet, out.right);
 }
 
-void Limit(Stereo& mix, float ceiling, int64_t lookaheadFrames, float releaseSeconds) {
-  const size_t n = mix.Frames();
-  if (n == 0) return;
-  std::vector<float> gain(n);
-  for (size_t i = 0; i < n; ++i) {
-    const float peak = std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i]));
-    gain[i] = peak > ceiling ? ceiling / peak : 1.0f;
-  }
-  // Backwards: the gain may rise by at most 1/lookahead per frame when read
-  // forwards, so it is already down when a peak arrives.
-  const float attackStep = 1.0f / static_cast<float>(lookaheadFrames);
-  for (size_t i = n - 1; i-- > 0;) gain[i] = std::min(gain[i], gain[i + 1] + attackStep);
-  // Forwards: after a peak the gain recovers exponentially.
-  const float release = 1.0f - std::exp(-1.0f / (releaseSeconds * kSampleRate));
-  for (size_t i = 1; i < n; ++i) gain[i] = std::min(gain[i], gain[i - 1] + (1.0f - gain[i - 1]) * release);
-  for (size_t i = 0; i < n; ++i) {
-    mix.left[i] *= gain[i];
-    mix.right[i] *= gain[i];
+void HighCut(Stereo& mix, float hz) {
+  // Four two-pole sections with the quality factors of the eighth-order
+  // Butterworth poles, 1 / (2 cos((2k - 1) pi / 16)); the filter's
+  // resonance r gives Q = 1 / (2 - 2r).
+  static constexpr float kQ[4] = {0.50979558f, 0.60134489f, 0.89997622f, 2.56291545f};
+  for (std::vector<float>* channel : {&mix.left, &mix.right}) {
+    Svf sections[4];
+    for (int k = 0; k < 4; ++k) sections[k].Set(hz, 1.0f - 0.5f / kQ[k]);
+    for (float& x : *channel) {
+      float y = x;
+      for (Svf& s : sections) y = s.Process(y).low;
+      x = y;
+    }
   }
 }
 

@@ -1,5 +1,5 @@
-// Whole-buffer effects for the mix: a ping-pong echo, a room reverb and the
-// master limiter. Each reads and writes planar stereo buffers of equal length.
+// Whole-buffer effects for the mix: a ping-pong echo, a room reverb and a
+// steep high cut. Each reads and writes planar stereo buffers of equal length.
 #pragma once
 
 #include <cstddef>
@@ -16,19 +16,19 @@ struct Stereo {
   size_t Frames() const { return left.size(); }
 };
 
-// Echo bouncing between the sides: `in` is the send, the wet signal is added
-// to `out`. The first repeat sounds on the left, the next on the right, and
-// so on, each losing some of its top end.
-void PingPongDelay(const Stereo& in, int64_t delayFrames, float feedback, float dampHz, Stereo& out);
+// Echo bouncing between the sides: replaces the send `signal` with its
+// echoes (the wet signal alone). The first repeat sounds on the left, the
+// next on the right, and so on, each losing some of its top end.
+void PingPongDelay(Stereo& signal, int64_t delayFrames, float feedback, float dampHz);
 
 // A plate-like room: parallel damped combs into series allpasses per side,
 // with slightly different lengths left and right for width. The wet signal
 // of `in` is added to `out`.
 void Reverb(const Stereo& in, float roomSize, float damping, float wet, Stereo& out);
 
-// Brings the whole mix under `ceiling` (linear) without clipping: the gain
-// falls ahead of every peak over `lookaheadFrames` and recovers with
-// `releaseSeconds`.
-void Limit(Stereo& mix, float ceiling, int64_t lookaheadFrames, float releaseSeconds);
+// A steep low-pass in place (eighth-order Butterworth): flat to within
+// 0.01 dB up to 0.9 * `hz`, 3 dB down at `hz`, 14 dB down 4% above it and
+// 25 dB down 7% above it.
+void HighCut(Stereo& mix, float hz);
 
 }  // namespace content::music

@@ -29,11 +29,17 @@ float ToneToHz(float tone, float lowHz, float highHz) {
 
 float Lerp(float a, float b, float x) { return a + (b - a) * x; }
 
+// Makes room for n frames. Most voices write every frame; the ones that add
+// layers ask for silence first.
 void Prepare(std::vector<float>& l, std::vector<float>& r, int64_t n) {
   if (static_cast<int64_t>(l.size()) < n) {
     l.resize(n);
     r.resize(n);
   }
+}
+
+void PrepareSilence(std::vector<float>& l, std::vector<float>& r, int64_t n) {
+  Prepare(l, r, n);
   std::fill(l.begin(), l.begin() + n, 0.0f);
   std::fill(r.begin(), r.begin() + n, 0.0f);
 }
@@ -162,7 +168,7 @@ int64_t Cymbal(const Note& n, float decay, float amount, std::vector<float>& l, 
 
 int64_t Crash(const Note& n, std::vector<float>& l, std::vector<float>& r) {
   const int64_t len = Frames(3.0f);
-  Prepare(l, r, len);
+  PrepareSilence(l, r, len);
   return Cymbal(n, 0.9f, n.velocity, l, r, len);
 }
 
@@ -170,7 +176,7 @@ int64_t Crash(const Note& n, std::vector<float>& l, std::vector<float>& r) {
 // filter closes within a few hundred milliseconds.
 int64_t Hit(const Note& n, std::vector<float>& l, std::vector<float>& r) {
   const int64_t len = Frames(2.5f);
-  Prepare(l, r, len);
+  PrepareSilence(l, r, len);
   Cymbal(n, 0.8f, 0.75f * n.velocity, l, r, len);
   static constexpr float kStack[5] = {0.0f, 7.0f, 12.0f, 15.0f, 19.0f};
   Oscillator boom;

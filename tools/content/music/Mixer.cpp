@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "music/Instruments.h"
 
@@ -23,7 +24,7 @@ Channel ChannelOf(Instrument instrument) {
     case Instrument::ClosedHat: return {0.3f, 0.05f, 0.0f, false};
     case Instrument::OpenHat: return {0.22f, 0.1f, 0.0f, false};
     case Instrument::Crash: return {0.3f, 0.2f, 0.0f, false};
-    case Instrument::Hit: return {1.5f, 0.35f, 0.12f, false};
+    case Instrument::Hit: return {1.0f, 0.35f, 0.12f, false};
     case Instrument::Riser: return {0.4f, 0.35f, 0.0f, false};
     case Instrument::Bass: return {0.5f, 0.0f, 0.0f, true};
     case Instrument::Pad: return {0.32f, 0.5f, 0.0f, true};
@@ -54,13 +55,18 @@ std::vector<float> DuckCurve(const Score& score, int64_t frames) {
   return duck;
 }
 
-}  // namespace
+// What the notes send on: the dry sum and the two effect sends.
+struct Sends {
+  Stereo dry, reverb, echo;
+  explicit Sends(int64_t frames) : dry(frames), reverb(frames), echo(frames) {}
+};
 
-Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEnd) {
-  Stereo dry(frames), reverbSend(frames), echoSend(frames);
-  const std::vector<float> duck = DuckCurve(score, frames);
+// Renders every `stride`-th note of the score from `first` on into `out`.
+void RenderNotes(const Score& score, size_t first, size_t stride, const std::vector<float>& duck, Sends& out) {
+  const int64_t frames = static_cast<int64_t>(out.dry.Frames());
   std::vector<float> left, right;
-  for (const Note& note : score) {
+  for (size_t k = first; k < score.size(); k += stride) {
+    const Note& note = score[k];
     const int64_t written = RenderNote(note, left, right);
     const Channel ch = ChannelOf(note.instrument);
     for (int64_t i = 0; i < written; ++i) {
@@ -70,18 +76,44 @@ Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEn
       const float g = ch.level * (ch.ducked ? duck[f] : 1.0f);
       const float l = left[i] * g;
       const float r = right[i] * g;
-      dry.left[f] += l;
-      dry.right[f] += r;
-      reverbSend.left[f] += l * ch.reverb;
-      reverbSend.right[f] += r * ch.reverb;
-      echoSend.left[f] += l * ch.echo;
-      echoSend.right[f] += r * ch.echo;
+      out.dry.left[f] += l;
+      out.dry.right[f] += r;
+      out.reverb.left[f] += l * ch.reverb;
+      out.reverb.right[f] += r * ch.reverb;
+      out.echo.left[f] += l * ch.echo;
+      out.echo.right[f] += r * ch.echo;
     }
   }
+}
+
+void Add(const Stereo& from, Stereo& to) {
+  for (size_t f = 0; f < to.Frames(); ++f) {
+    to.left[f] += from.left[f];
+    to.right[f] += from.right[f];
+  }
+}
+
+}  // namespace
+
+Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEnd) {
+  const std::vector<float> duck = DuckCurve(score, frames);
+  // The notes are rendered on two threads, alternate notes each, into sums
+  // of their own that are then added in a fixed order: the result does not
+  // depend on which thread finishes first.
+  Sends sends(frames), odd(frames);
+  std::thread second([&] { RenderNotes(score, 1, 2, duck, odd); });
+  RenderNotes(score, 0, 2, duck, sends);
+  second.join();
+  Add(odd.dry, sends.dry);
+  Add(odd.reverb, sends.reverb);
+  Add(odd.echo, sends.echo);
+  Stereo& dry = sends.dry;
+  Stereo& reverbSend = sends.reverb;
+  Stereo& echoSend = sends.echo;
 
   // Echo repeats on the dotted eighth, and feed the reverb a little.
-  Stereo echoes(frames);
-  PingPongDelay(echoSend, kFramesPerBeat * 3 / 4, 0.42f, 3500.0f, echoes);
+  Stereo& echoes = echoSend;
+  PingPongDelay(echoes, kFramesPerBeat * 3 / 4, 0.42f, 3500.0f);
   for (int64_t f = 0; f < frames; ++f) {
     dry.left[f] += echoes.left[f];
     dry.right[f] += echoes.right[f];
@@ -89,6 +121,9 @@ Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEn
     reverbSend.right[f] += echoes.right[f] * 0.3f;
   }
   Reverb(reverbSend, 0.85f, 0.35f, 1.0f, dry);
+  // Nothing above the encoder's band (it keeps up to 18.7 kHz at 192 kbit/s)
+  // reaches the master: what mastering measures is what the decoder plays.
+  HighCut(dry, 18000.0f);
 
   // Master level, a low cut against rumble and offset, then the fade.
   constexpr float kMasterGain = 0.6f;
@@ -106,7 +141,6 @@ Stereo Mix(const Score& score, int64_t frames, int64_t fadeStart, int64_t fadeEn
     dry.left[f] = cutL.High(dry.left[f]) * g;
     dry.right[f] = cutR.High(dry.right[f]) * g;
   }
-  Limit(dry, kCeiling, kSampleRate * 3 / 1000, 0.12f);
   return dry;
 }
 

@@ -2,8 +2,8 @@
 //
 // Each instrument has a channel (level, reverb and echo sends, and whether
 // the kick ducks it). The sends go through the echo and the reverb, the sum
-// through a low cut, the master fade and the limiter, so the result never
-// exceeds the ceiling and ends in silence.
+// through a high cut at the encoder's band, a low cut and the master fade,
+// so the result ends in silence. Its level is left to mastering.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,6 @@
 #include "music/Score.h"
 
 namespace content::music {
-
-constexpr float kCeiling = 0.87f;  // master peak, linear; leaves room for the encoder
 
 // `fadeStart`..`fadeEnd` (frames): the master fades out over this stretch
 // and stays silent after it.

@@ -26,7 +26,7 @@ bool EncodeMp3(const float* left, const float* right, size_t frames, int sampleR
   lame_set_num_channels(gf.get(), 2);
   lame_set_mode(gf.get(), JOINT_STEREO);
   lame_set_VBR(gf.get(), vbr_off);
-  lame_set_brate(gf.get(), 160);
+  lame_set_brate(gf.get(), 192);
   lame_set_quality(gf.get(), 5);
   lame_set_bWriteVbrTag(gf.get(), 1);
   if (lame_init_params(gf.get()) < 0) {
@@ -34,12 +34,23 @@ bool EncodeMp3(const float* left, const float* right, size_t frames, int sampleR
     return false;
   }
 
+  // The encoder's constant-rate settings scale the input down (by 0.97) to
+  // leave room for its own overshoot. The master has left that room already,
+  // so the samples are raised by as much beforehand: the decoded stream has
+  // the loudness and peaks the master was measured at.
+  const float undo = 1.0f / lame_get_scale(gf.get());
+
   const size_t firstByte = mp3.size();
   constexpr size_t kChunk = 8192;
   std::vector<unsigned char> out(kChunk * 5 / 4 + 7200);
+  std::vector<float> chunkL(kChunk), chunkR(kChunk);
   for (size_t done = 0; done < frames;) {
     const size_t n = std::min(kChunk, frames - done);
-    const int bytes = lame_encode_buffer_ieee_float(gf.get(), left + done, right + done, static_cast<int>(n),
+    for (size_t i = 0; i < n; ++i) {
+      chunkL[i] = left[done + i] * undo;
+      chunkR[i] = right[done + i] * undo;
+    }
+    const int bytes = lame_encode_buffer_ieee_float(gf.get(), chunkL.data(), chunkR.data(), static_cast<int>(n),
                                                     out.data(), static_cast<int>(out.size()));
     if (bytes < 0) {
       error = "MP3 encoding failed (code " + std::to_string(bytes) + ")";

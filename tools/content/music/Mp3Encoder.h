@@ -1,4 +1,4 @@
-// MP3 encoding of planar float stereo through LAME: 160 kbit/s constant
+// MP3 encoding of planar float stereo through LAME: 192 kbit/s constant
 // rate, joint stereo, with the encoder's info frame (delay and padding) so
 // decoders play back exactly the frames given.
 #pragma once

@@ -11,8 +11,17 @@
 
 namespace content {
 
+// What the piece reached before encoding, for people tuning the mix.
+struct MusicFigures {
+  double loudness;      // integrated, LUFS
+  double truePeakDb;    // dBTP
+  double gainDb;        // mastering's overall gain
+  double deepestCutDb;  // the limiter's largest reduction (0 or negative)
+};
+
 // Replaces `mp3` with the encoded piece. On failure returns false and says
-// why in `error`.
+// why in `error`. With `figures`, also measures the master it encoded.
 bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error);
+bool ComposeMusic(std::vector<uint8_t>& mp3, std::string& error, MusicFigures* figures);
 
 }  // namespace content

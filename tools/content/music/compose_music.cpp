@@ -1,5 +1,5 @@
 // compose-music OUT.mp3: writes the show's music to a file for listening,
-// and lists its sections with their start times.
+// lists its sections with their start times and says how it was mastered.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> mp3;
   std::string error;
-  if (!content::ComposeMusic(mp3, error)) {
+  content::MusicFigures master{};
+  if (!content::ComposeMusic(mp3, error, &master)) {
     std::fprintf(stderr, "compose-music: %s\n", error.c_str());
     return 1;
   }
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
   for (const content::music::Section& section : content::music::Sections()) {
     std::printf("%8.3f s  %s\n", section.startMs / 1000.0, section.mood);
   }
+  std::printf("master: %+.2f dB to %.2f LUFS, true peak %.2f dBTP, limiter down to %.2f dB\n", master.gainDb,
+              master.loudness, master.truePeakDb, master.deepestCutDb);
   std::printf("%s: %zu bytes\n", argv[1], mp3.size());
   return 0;
 }

@@ -15,3 +15,10 @@ stock empty_first[][2];                                   // message: 52
 stock unsized[];                                          // message: 46
 stock overfull[2] = { 1, 2, 3 };                          // message: 18
 stock huge[0x400001];                                     // message: 11
+
+// a constant index far beyond an array of unknown size is left to the machine
+first(values[]) { return values[0x20000000]; }
+public far() { new a[2]; return first(a); }
+// run: far => 5 0
+huge_parameter(values[4000000][4000000]) { return values[0][0]; }   // message: 11
+// message: 203 @ 24

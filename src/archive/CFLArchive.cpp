@@ -264,8 +264,11 @@ std::unique_ptr<uint8_t[]> CFLArchive::Fetch(std::string_view name, uint32_t& si
     size = entry->size;
 
     Source source;
-    if (!source.Open(*entry->file, error))
+    if (!source.Open(*entry->file, error)) {
+        if (error)
+            *error = "reading \"" + entry->name + "\": " + *error;
         return nullptr;
+    }
     uint32_t storedLength = 0;
     std::unique_ptr<uint8_t[]> stored = source.ReadBlock(entry->file->base + entry->offset, storedLength);
     if (!stored) {

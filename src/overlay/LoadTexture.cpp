@@ -12,7 +12,8 @@ IDirect3DTexture8* LoadTexture(IDirect3DDevice8* device, const CFLArchive& archi
     std::string why;
     std::unique_ptr<uint8_t[]> bytes = archive.Fetch(name, size, &why);
     if (!bytes) {
-        error = std::string(name) + ": not in the archive" + (why.empty() ? "" : " (" + why + ")");
+        // The archive's reason names the entry already.
+        error = archive.Exists(name) ? why : std::string(name) + ": not in the archive";
         return nullptr;
     }
     IDirect3DTexture8* texture = nullptr;

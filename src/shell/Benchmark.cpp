@@ -4,7 +4,9 @@
 #include "shell/Show.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -60,10 +62,10 @@ BenchmarkStart BenchmarkStart::Now()
     return start;
 }
 
-void RunBenchmark(Show& show, const ShowOptions& options, const BenchmarkStart& start)
+std::optional<Failure> RunBenchmark(Show& show, const ShowOptions& options, const BenchmarkStart& start)
 {
     const Schedule& schedule = show.schedule;
-    const int32_t to = options.toMs >= 0 ? options.toMs : schedule.rows[schedule.LastRow()].start;
+    const int32_t to = options.toMs >= 0 ? options.toMs : schedule.End();
     FrameClock clock(schedule, options.fromMs, kTimelineFps);
     std::vector<SectionFigures> sections(schedule.rows.size());
     double startupMs = -1.0;
@@ -104,6 +106,9 @@ void RunBenchmark(Show& show, const ShowOptions& options, const BenchmarkStart& 
                     figures.seconds > 0.0 ? figures.frames / figures.seconds : 0.0);
     }
     std::printf("target: 60 fps or more in every section at %dx%d\n", options.width, options.height);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return RunFailure(std::string("cannot write the figures to standard output: ") + std::strerror(errno));
+    return std::nullopt;
 }
 
 } // namespace shell

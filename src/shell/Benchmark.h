@@ -1,12 +1,14 @@
 // The --benchmark run: every section played windowless as fast as it
 // renders, without sound, on a 60 frames-per-second timeline. Prints the
 // time from process start to the first presented frame and each section's
-// frames per second.
+// frames per second on standard output.
 #pragma once
 
 #include "shell/CommandLine.h"
+#include "shell/Failure.h"
 
 #include <chrono>
+#include <optional>
 
 namespace shell {
 
@@ -21,7 +23,8 @@ struct BenchmarkStart {
     static BenchmarkStart Now();
 };
 
-// Plays the loaded show (or the --from/--to range) and prints the figures.
-void RunBenchmark(Show& show, const ShowOptions& options, const BenchmarkStart& start);
+// Plays the loaded show (or the --from/--to range) and prints the figures;
+// a RunFailure when they cannot be written.
+std::optional<Failure> RunBenchmark(Show& show, const ShowOptions& options, const BenchmarkStart& start);
 
 } // namespace shell

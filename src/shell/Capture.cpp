@@ -82,10 +82,11 @@ bool FrameSink::Open(int32_t firstTime, const CFLArchive& archive, std::string& 
                encoder_.Open(options_.capture, options_.width, options_.height, options_.fps, musicPath_, firstTime,
                              error);
     }
-    std::error_code ec;
-    std::filesystem::create_directories(options_.capture, ec);
-    if (!std::filesystem::is_directory(options_.capture)) {
-        error = "cannot make the directory " + options_.capture;
+    std::error_code made, checked;
+    std::filesystem::create_directories(options_.capture, made);
+    if (!std::filesystem::is_directory(options_.capture, checked)) {
+        const std::error_code& why = made ? made : checked;
+        error = "cannot make the directory " + options_.capture + (why ? ": " + why.message() : "");
         return false;
     }
     return true;
@@ -128,7 +129,7 @@ void ShowProgress(int32_t t, int32_t from, int32_t to)
 std::optional<Failure> RunCapture(Show& show, const ShowOptions& options)
 {
     const int32_t from = options.fromMs;
-    const int32_t to = options.toMs >= 0 ? options.toMs : show.schedule.rows[show.schedule.LastRow()].start;
+    const int32_t to = options.toMs >= 0 ? options.toMs : show.schedule.End();
     const bool progress = ::isatty(STDERR_FILENO);
     FrameClock clock(show.schedule, from, options.fps);
 
@@ -141,7 +142,7 @@ std::optional<Failure> RunCapture(Show& show, const ShowOptions& options)
     FrameSink sink(options);
     std::string error;
     if (!sink.Open(firstTime, show.archive, error))
-        return RunFailure(error);
+        return RunFailure("capture failed: " + error);
 
     bool failed = false;
     PlayOnFrameClock(show, clock, [&](const FrameResult&) {
@@ -165,6 +166,11 @@ std::optional<Failure> RunCapture(Show& show, const ShowOptions& options)
     if (!sink.Close(closeError) && !failed) {
         failed = true;
         error = closeError;
+    }
+    if (!failed && sink.Written() == 0) {
+        failed = true;
+        error = "no frame at " + std::to_string(options.fps) + " frames per second lies between " +
+                std::to_string(from) + " and " + std::to_string(to) + " ms";
     }
     if (failed)
         return RunFailure("capture failed: " + error);

@@ -40,12 +40,15 @@ const char* UsageText()
            "\n"
            "  --window            play in a window without asking\n"
            "  --fullscreen        play full screen without asking\n"
-           "  --capture OUT       render offline, clocked by frame number: OUT.mp4, .mkv or\n"
-           "                      .webm is a video with the music; a directory gets one PNG\n"
-           "                      per frame\n"
+           "  --capture OUT       render offline, clocked by frame number: OUT.mp4, .mkv,\n"
+           "                      .webm or .mov is a video with the music; any other name\n"
+           "                      is a directory that gets one PNG per frame\n"
            "  --fps N             capture frame rate (default 60)\n"
-           "  --size WxH          capture size (default 640x480)\n"
-           "  --from MS, --to MS  capture or benchmark only this range of show time\n"
+           "  --size WxH          render at this size (default 640x480; full screen: the\n"
+           "                      largest 4:3 picture the screen holds)\n"
+           "  --from MS, --to MS  play, capture or benchmark only this range of show\n"
+           "                      time, in milliseconds; live play starts the music at\n"
+           "                      --from and ends at --to\n"
            "  --benchmark         render every section windowless as fast as possible, no\n"
            "                      sound; print start-up time and frames per second\n"
            "  --data FILE         read the show's data from FILE\n"
@@ -119,6 +122,7 @@ bool ParseCommandLine(int argc, const char* const* argv, ShowOptions& options, s
                 error = "--size wants WIDTHxHEIGHT, each from 16 to 8192, not \"" + std::string(v) + "\"";
                 return false;
             }
+            options.sizeGiven = true;
         } else if (arg == "--from" || arg == "--to") {
             if (!takeValue(v))
                 return false;
@@ -162,6 +166,15 @@ bool ParseCommandLine(int argc, const char* const* argv, ShowOptions& options, s
         return false;
     }
     return true;
+}
+
+bool CheckTimeRange(const ShowOptions& options, int32_t showEndMs, std::string& error)
+{
+    if (options.fromMs < showEndMs)
+        return true;
+    error = "--from " + std::to_string(options.fromMs) + " is past the end of the show (" + std::to_string(showEndMs) +
+            " ms)";
+    return false;
 }
 
 } // namespace shell

@@ -4,9 +4,9 @@
 
 namespace shell {
 
-Failure ArchiveNotFound()
+Failure ArchiveNotFound(const std::string& reason)
 {
-    return Failure(1).Box("Data File Not Found!", kTitle, os::MB_OK);
+    return Failure(1).Reason(reason).Box("Data File Not Found!", kTitle, os::MB_OK);
 }
 
 Failure SoundFailure(const char* caption, const char* errorText)

@@ -6,7 +6,8 @@
 // opens a box.
 //
 // The failures of the show and what the user sees:
-//   ArchiveNotFound     "Data File Not Found!"                          1
+//   ArchiveNotFound     the reason on standard error,
+//                       "Data File Not Found!"                          1
 //   SoundFailure        the sound layer's error text, with its caption  1
 //   QuestionCancelled   nothing                                         5
 //   QuestionNotShown    a debugger line                                10
@@ -55,7 +56,7 @@ struct Failure {
     bool releaseFirst = false;          // release before telling: the box comes with the window gone
 };
 
-Failure ArchiveNotFound();
+Failure ArchiveNotFound(const std::string& reason);
 Failure SoundFailure(const char* caption, const char* errorText);
 Failure QuestionCancelled();
 Failure QuestionNotShown();

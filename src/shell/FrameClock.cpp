@@ -5,11 +5,8 @@
 
 namespace shell {
 
-FrameClock::FrameClock(const Schedule& schedule, int32_t fromMs, int fps) : fps_(fps)
+FrameClock::FrameClock(const Schedule& schedule, int32_t fromMs, int fps) : targetRow_(schedule.RowAt(fromMs)), fps_(fps)
 {
-    const int lastRow = schedule.LastRow();
-    while (targetRow_ + 1 < lastRow && schedule.rows[targetRow_ + 1].start <= fromMs)
-        ++targetRow_;
     start_ = schedule.rows[targetRow_].start;
 }
 

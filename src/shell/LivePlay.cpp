@@ -32,23 +32,42 @@ os::LRESULT ShowWindowProcedure(os::HWND window, os::UINT message, os::WPARAM wP
     }
 }
 
-void RunLive(Show& show, const std::function<int32_t()>& showClock)
+void EnterSection(Show& show, int32_t fromMs)
+{
+    const int row = show.schedule.RowAt(fromMs);
+    const int32_t start = show.schedule.rows[row].start;
+    while (show.loop.row < row)
+        DrawFrame(show, start, os::GetTickCount());
+    // The world goes on where its smoothed time would have caught up by
+    // fromMs, not from its first frame; the frame rate is measured from
+    // fromMs, where the clock goes on.
+    LoopState& loop = show.loop;
+    loop.smoothedSectionTime = static_cast<float>(fromMs - loop.sectionStart);
+    loop.frameCounter = 0;
+    loop.currentTime = fromMs;
+    loop.lastRateTime = fromMs;
+}
+
+void RunLive(Show& show, const std::function<int32_t()>& showClock, int32_t endMs)
 {
     bool done = false;
     while (!done && !show.quitRequested) {
-        done = RunFrame(show, showClock(), os::GetTickCount()).done;
+        const int32_t t = showClock();
+        if (t > endMs)
+            return;
+        done = RunFrame(show, t, os::GetTickCount()).done;
         os::MSG message;
         if (os::PeekMessage(message, os::PM_REMOVE))
             os::DispatchMessage(message);
     }
 }
 
-std::optional<Failure> PlayLive(Show& show)
+std::optional<Failure> PlayLive(Show& show, int32_t fromMs, int32_t toMs)
 {
-    if (std::optional<Failure> failure = StartMusic(show.music))
+    EnterSection(show, fromMs);
+    if (std::optional<Failure> failure = StartMusic(show.music, fromMs))
         return failure;
-    show.loop.smoothedSectionTime = 0.0f;
-    RunLive(show, [&] { return ShowTime(show.music); });
+    RunLive(show, [&] { return ShowTime(show.music); }, toMs < 0 ? INT32_MAX : toMs);
     return std::nullopt;
 }
 

@@ -32,6 +32,13 @@ float SectionFrame(int slot, float smoothed, int32_t duration, uint32_t endFrame
 
 FrameResult RunFrame(Show& show, int32_t time, uint32_t textTick)
 {
+    const FrameResult frame = DrawFrame(show, time, textTick);
+    show.display.device->Present(nullptr, nullptr, nullptr, nullptr);
+    return frame;
+}
+
+FrameResult DrawFrame(Show& show, int32_t time, uint32_t textTick)
+{
     LoopState& loop = show.loop;
     const Schedule& schedule = show.schedule;
     const int64_t t = time;
@@ -72,7 +79,6 @@ FrameResult RunFrame(Show& show, int32_t time, uint32_t textTick)
         }
         device->EndScene();
     }
-    device->Present(nullptr, nullptr, nullptr, nullptr);
     return {loop.row, done};
 }
 

@@ -30,6 +30,10 @@ void ResetLoop(Show& show);
 // follow `textTick`.
 FrameResult RunFrame(Show& show, int32_t time, uint32_t textTick);
 
+// The same frame without presenting it: for frames that move the show on
+// but that nobody is to see.
+FrameResult DrawFrame(Show& show, int32_t time, uint32_t textTick);
+
 // The window procedure's nudge for keys other than Escape: adds 1.0 ms to the
 // smoothed section time.
 void NudgeSectionTime(LoopState& loop);

@@ -92,24 +92,42 @@ std::optional<Failure> InitMusic(Music& music, const CFLArchive& archive, bool s
     return std::nullopt;
 }
 
-std::optional<Failure> StartMusic(Music& music)
+std::optional<Failure> StartMusic(Music& music, int32_t fromMs)
 {
-    if (FSOUND_Stream_Play(FSOUND_FREE, music.stream) == -1)
+    if (fromMs > 0 && !FSOUND_Stream_SetTime(music.stream, fromMs))
+        return SoundFailure("FMOD Playing Error!", SoundErrorText(FSOUND_GetError()));
+    music.channel = FSOUND_Stream_Play(FSOUND_FREE, music.stream);
+    if (music.channel == -1)
         return SoundFailure("FMOD Playing Error!", SoundErrorText(FSOUND_GetError()));
     music.tickBase = static_cast<int32_t>(os::GetTickCount());
+    music.ended = false;
     return std::nullopt;
 }
 
-int32_t ShowTime(const Music& music)
+int32_t ShowTime(Music& music)
 {
     if (music.tickBase == -1)
         return 0;
-    return FSOUND_Stream_GetTime(music.stream);
+    if (!music.ended) {
+        // Asked in this order, a stream seen playing may end just after;
+        // its position is still right. One seen stopped has its last
+        // position counted.
+        const bool playing = FSOUND_IsPlaying(music.channel);
+        const int32_t position = FSOUND_Stream_GetTime(music.stream);
+        if (playing)
+            return position;
+        music.ended = true;
+        music.endTime = position;
+        music.endTick = os::GetTickCount();
+    }
+    return music.endTime + static_cast<int32_t>(os::GetTickCount() - music.endTick);
 }
 
 void CloseMusic(Music& music)
 {
     music.tickBase = -1;
+    music.ended = false;
+    music.channel = -1;
     if (!music.initialised)
         return;
     if (music.stream)

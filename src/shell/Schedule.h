@@ -34,6 +34,17 @@ struct Schedule {
     // The row's nominal length: the next row's start less its own (0 for
     // the last row).
     int32_t Duration(int row) const { return row < LastRow() ? rows[row + 1].start - rows[row].start : 0; }
+    // The row playing at show time `ms`: the last one starting at or before
+    // it, short of the end mark.
+    int RowAt(int32_t ms) const
+    {
+        int row = 0;
+        while (row + 1 < LastRow() && rows[row + 1].start <= ms)
+            ++row;
+        return row;
+    }
+    // The show time at which the show ends: the end mark's start.
+    int32_t End() const { return rows[LastRow()].start; }
 };
 
 constexpr int kCityScreenSlot = 3;   // plays at its own frame rate

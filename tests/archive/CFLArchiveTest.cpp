@@ -293,7 +293,8 @@ TEST(CFLArchive, CorruptEntriesFailFetchWithTheSizeSet)
         std::string error;
         EXPECT_EQ(archive.Fetch("data/font1.tga", size, &error), nullptr) << c.what;
         EXPECT_EQ(size, archive.EntrySize("data/font1.tga")) << c.what;
-        EXPECT_FALSE(error.empty()) << c.what;
+        // The reason names the entry, so callers need not.
+        EXPECT_NE(error.find("\"data/font1.tga\""), std::string::npos) << error;
         EXPECT_EQ(Fetch(archive, "data/intro.jpg"), PICTURE) << c.what;
     }
 }
@@ -307,6 +308,8 @@ TEST(CFLArchive, FetchReopensTheFileEachTime)
     EXPECT_EQ(Fetch(archive, "data/world1.zcb"), SCENE);
     std::filesystem::remove(dir / "kvarno.dat");
     uint32_t size = 0;
-    EXPECT_EQ(archive.Fetch("data/world1.zcb", size), nullptr);
+    std::string error;
+    EXPECT_EQ(archive.Fetch("data/world1.zcb", size, &error), nullptr);
     EXPECT_EQ(size, SCENE.size());
+    EXPECT_EQ(error.find("reading \"data/world1.zcb\": cannot open "), 0u) << error;
 }

@@ -524,7 +524,7 @@ TEST(SceneReader, TexturesComeFromTheArchiveByFullThenBareName)
 
     TZCBWorld missing(device.get());
     EXPECT_FALSE(missing.Load("data/other.zcb", &archive));
-    EXPECT_NE(missing.Error().find("data/other.zcb"), std::string::npos);
+    EXPECT_EQ(missing.Error(), "data/other.zcb: not in the archive");
 
     // LoadWorld, the entry the player uses, gives the same world, or null
     // with the reason and no message of its own.

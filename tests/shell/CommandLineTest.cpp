@@ -29,6 +29,7 @@ TEST(CommandLine, NoArgumentsAsksAndPlaysLive)
     EXPECT_EQ(options.fps, 60);
     EXPECT_EQ(options.width, 640);
     EXPECT_EQ(options.height, 480);
+    EXPECT_FALSE(options.sizeGiven);
     EXPECT_EQ(options.toMs, -1);
 }
 
@@ -45,6 +46,7 @@ TEST(CommandLine, EveryOptionIsRead)
     EXPECT_EQ(options.fps, 30);
     EXPECT_EQ(options.width, 1280);
     EXPECT_EQ(options.height, 960);
+    EXPECT_TRUE(options.sizeGiven);
     EXPECT_EQ(options.fromMs, 12027);
     EXPECT_EQ(options.toMs, 20000);
     EXPECT_EQ(options.dataFile, "other.dat");
@@ -74,5 +76,23 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage)
         std::string error;
         EXPECT_FALSE(Parse(args, options, error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+// A start at or past the show's end holds no frame: refused, with the end.
+TEST(CommandLine, FromMustLieBeforeTheShowsEnd)
+{
+    const struct {
+        const char* from;
+        bool accepted;
+    } cases[] = {{"0", true}, {"154399", true}, {"154400", false}, {"600000", false}};
+    for (const auto& c : cases) {
+        ShowOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse({"--from", c.from}, options, error)) << error;
+        EXPECT_EQ(shell::CheckTimeRange(options, 154400, error), c.accepted) << c.from;
+        if (!c.accepted) {
+            EXPECT_EQ(error, std::string("--from ") + c.from + " is past the end of the show (154400 ms)");
+        }
     }
 }

@@ -74,7 +74,8 @@ TEST(Failure, TheOtherFailuresAndTheirCodes)
         const char* said;
     };
     const Case cases[] = {
-        {ArchiveNotFound(), 1, "Haloparvi: Data File Not Found!\n"},
+        {ArchiveNotFound("cannot open kvarno.dat: No such file or directory"), 1,
+         "haloparvi: cannot open kvarno.dat: No such file or directory\nHaloparvi: Data File Not Found!\n"},
         {SoundFailure("FMOD Load Error!", SoundErrorText(9)), 1, "FMOD Load Error!: File not found\n"},
         {SoundFailure("FMOD Error!", SoundErrorText(19)), 1, "FMOD Error!: Unknown error\n"},
         {QuestionCancelled(), 5, ""},

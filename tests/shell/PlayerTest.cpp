@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -34,10 +35,14 @@ std::string ReadFile(const fs::path& path)
 
 // Runs a program in `dir` with no display and no sound device, and collects
 // its exit status and output. The headless video driver is named on purpose
-// unless `noVideoDriver` leaves SDL to find a display of its own.
-Result RunProgram(const std::vector<std::string>& args, const fs::path& dir, bool noVideoDriver = false)
+// unless `noVideoDriver` leaves SDL to find a display of its own. Standard
+// output goes to `stdoutPath` when one is given; `environment` adds to the
+// environment.
+Result RunProgram(const std::vector<std::string>& args, const fs::path& dir, bool noVideoDriver = false,
+                  const char* stdoutPath = nullptr,
+                  const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const fs::path out = stdoutPath ? fs::path(stdoutPath) : dir / "stdout.txt", err = dir / "stderr.txt";
     pid_t child = fork();
     if (child == 0) {
         if (chdir(dir.c_str()) != 0)
@@ -50,6 +55,8 @@ Result RunProgram(const std::vector<std::string>& args, const fs::path& dir, boo
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
         freopen(out.c_str(), "w", stdout);
         freopen(err.c_str(), "w", stderr);
         std::vector<char*> argv;
@@ -63,7 +70,7 @@ Result RunProgram(const std::vector<std::string>& args, const fs::path& dir, boo
     waitpid(child, &status, 0);
     Result result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(out);
+    result.out = stdoutPath ? std::string() : ReadFile(out);
     result.err = ReadFile(err);
     return result;
 }
@@ -103,6 +110,10 @@ TEST_F(PlayerTest, WithoutAnArchiveItSaysDataFileNotFoundAndExits1)
     Result result = RunProgram({PLAYER_NODATA, "--window"}, dir);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("Data File Not Found!"), std::string::npos) << result.err;
+    // Standard error says why: the program holds no archive, and there is
+    // no side file.
+    EXPECT_NE(result.err.find("is not a CFL3 archive"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("cannot open kvarno.dat: No such file or directory"), std::string::npos) << result.err;
     // Nothing else happened: no sound layer and no window reported anything.
     EXPECT_EQ(result.err.find("FMOD"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("window"), std::string::npos) << result.err;
@@ -123,6 +134,61 @@ TEST_F(PlayerTest, CommandLineHelpVersionAndRefusals)
     Result bad = RunProgram({PLAYER_NODATA, "--frobnicate"}, dir);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--frobnicate"), std::string::npos);
+
+    // No frame of the show lies at or after its end.
+    for (const char* from : {"154400", "200000"}) {
+        Result late = RunProgram({PLAYER, "--capture", "frames", "--from", from}, dir);
+        EXPECT_EQ(late.status, 2) << from;
+        EXPECT_NE(late.err.find("past the end of the show (154400 ms)"), std::string::npos) << late.err;
+        EXPECT_FALSE(fs::exists(dir / "frames"));
+    }
+}
+
+// What goes to standard output is checked: a full disk is a failure, said
+// on standard error.
+TEST_F(PlayerTest, AFullStandardOutputIsAFailure)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {PLAYER_NODATA, "--help"},
+        {PLAYER_NODATA, "--version"},
+        {PLAYER, "--benchmark", "--from", "151393", "--to", "151493", "--size", "64x48"},
+    };
+    for (const auto& args : runs) {
+        Result result = RunProgram(args, dir, false, "/dev/full");
+        EXPECT_EQ(result.status, 1) << args[1];
+        EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+    }
+}
+
+// Capture failures end with their reason and status 1, never an abort: a
+// directory name the file system refuses, and a range too short to hold
+// a frame at the rate asked for.
+TEST_F(PlayerTest, CaptureFailuresAreReported)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{PLAYER, "--capture", std::string(300, 'd'), "--to", "100", "--size", "64x48"}, "File name too long"},
+        {{PLAYER, "--capture", "frames", "--from", "1001", "--to", "1002", "--size", "64x48"},
+         "no frame at 60 frames per second lies between 1001 and 1002 ms"},
+    };
+    for (const Case& c : cases) {
+        Result result = RunProgram(c.args, dir);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find("haloparvi: capture failed: "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    }
+}
+
+// Live play of a part of the show, at a size of its own, in a window on
+// SDL's offscreen driver and without sound, ends on its own at --to.
+TEST_F(PlayerTest, LivePlayFromTheMiddleToAGivenEnd)
+{
+    Result result = RunProgram(
+        {PLAYER, "--window", "--no-sound", "--from", "60100", "--to", "60600", "--size", "320x240"}, dir);
+    EXPECT_EQ(result.status, 0) << result.err;
 }
 
 TEST_F(PlayerTest, AnotherArchiveWithoutTheMusicFailsToLoadIt)
@@ -180,7 +246,23 @@ TEST_F(PlayerTest, AMissingSceneSaysErrorLoadingFileAndExits20)
     Result result = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--capture", "frames"}, dir);
     EXPECT_EQ(result.status, 20);
     EXPECT_NE(result.err.find("Error Loading File!"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("data/amis.zcb"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("haloparvi: data/amis.zcb: not in the archive\n"), std::string::npos) << result.err;
+}
+
+TEST_F(PlayerTest, ADeviceThatCannotBeMadeFailsBeforeAMissingScene)
+{
+    // The content loads while the device comes up; a device that does not
+    // come up is still the failure reported, as it comes first. GL's vendor
+    // library list pointed at nothing leaves EGL without a display.
+    std::ofstream(dir / "note.txt") << "no scenes here";
+    Result packed = RunProgram({CFL_TOOL, "pack", "other.dat", "note.txt"}, dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    Result result = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--benchmark"}, dir, false, nullptr,
+                               {{"__EGL_VENDOR_LIBRARY_FILENAMES", (dir / "none.json").string()}});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_NE(result.err.find("Error creating Device"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Error Loading File!"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(PlayerTest, AMissingPictureSaysCannotLoadTextureAndExits1)
@@ -205,7 +287,8 @@ TEST_F(PlayerTest, AMissingPictureSaysCannotLoadTextureAndExits1)
     Result result = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--capture", "frames"}, dir);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("Cannot Load Texture!"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("data/white.tga"), std::string::npos) << result.err;
+    // The reason names the entry once.
+    EXPECT_NE(result.err.find("haloparvi: data/white.tga: not in the archive\n"), std::string::npos) << result.err;
 }
 
 // The first world of an archive declares a particle system. Its script is

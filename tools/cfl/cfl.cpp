@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,7 @@ int Append(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
@@ -209,4 +210,18 @@ int main(int argc, char** argv)
     if (command == "append")
         return Append(argc, argv);
     return Usage();
+}
+
+// Nothing here is meant to throw; should anything escape all the same, the
+// run ends with a message and the failure status instead of an abort.
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cfl: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "cfl: an unexpected failure\n");
+    }
+    return 1;
 }

@@ -3,6 +3,7 @@
 #include "Entries.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     if (argc != 2 || std::string(argv[1]) == "--help") {
         std::fprintf(stderr, "usage: content OUTDIR\n");
@@ -35,4 +36,18 @@ int main(int argc, char** argv)
         }
     }
     return 0;
+}
+
+// Nothing here is meant to throw; should anything escape all the same, the
+// run ends with a message and the failure status instead of an abort.
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "content: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "content: an unexpected failure\n");
+    }
+    return 1;
 }

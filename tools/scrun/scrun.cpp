@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ bool ParseCapacity(const char* text, int* capacity)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     int particleCapacity = -1; // no group
     if (argc > 1 && std::strcmp(argv[1], "--particles") == 0) {
@@ -143,4 +144,18 @@ int main(int argc, char** argv)
         return 2;
     }
     return 0;
+}
+
+// Nothing here is meant to throw; should anything escape all the same, the
+// run ends with a message and the failure status instead of an abort.
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "scrun: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "scrun: an unexpected failure\n");
+    }
+    return 2;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -37,7 +38,7 @@ void CompilerPrint(const char*) {}
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     const char* archivePath = nullptr;
     const char* scene = nullptr;
@@ -84,4 +85,18 @@ int main(int argc, char** argv)
     }
     device->Release();
     return status;
+}
+
+// Nothing here is meant to throw; should anything escape all the same, the
+// run ends with a message and the failure status instead of an abort.
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zcbinfo: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "zcbinfo: an unexpected failure\n");
+    }
+    return 1;
 }

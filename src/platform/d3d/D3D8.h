@@ -341,6 +341,10 @@ constexpr DWORD D3DCREATE_PUREDEVICE = 0x10;
 constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
 constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
 constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x80;
+// Beyond Direct3D, for windowless GL devices: CreateDevice returns at once
+// while the GL driver loads on another thread. Textures and buffers can be
+// made meanwhile; WaitUntilReady gives the outcome, and nothing draws before.
+constexpr DWORD D3DCREATE_BACKGROUND = 0x40000000;
 
 // ---------------------------------------------------------------- structures
 
@@ -559,6 +563,11 @@ public:
     // frame and answers D3DERR_NOTAVAILABLE.
     virtual HRESULT GetOutputSize(UINT* width, UINT* height) = 0;
     virtual HRESULT ReadBackBuffer(void* bgra, UINT pitch) = 0;
+    // Beyond Direct3D: waits until a device made with D3DCREATE_BACKGROUND
+    // can draw; its failure, as CreateDevice would have returned it, when
+    // it cannot (the device is then only good for Release). D3D_OK at once
+    // for any other device.
+    virtual HRESULT WaitUntilReady() = 0;
 };
 
 class IDirect3D8 : public IUnknown {

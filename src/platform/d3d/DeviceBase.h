@@ -69,6 +69,7 @@ public:
                                    UINT stride) override;
 
     HRESULT GetOutputSize(UINT* width, UINT* height) override;
+    HRESULT WaitUntilReady() override { return D3D_OK; }
 
     const DeviceState& State() const { return state; }
     MemoryTexture* BoundTexture(DWORD stage) const { return textures[stage].Get(); }

@@ -1,6 +1,7 @@
 #include "platform/d3dx/ImageResample.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -80,6 +81,28 @@ void Box(const BYTE* src, UINT sw, UINT sh, size_t srcPitch, BYTE* dst, UINT dw,
 // same bytes as Box for these sizes, in integers and without its buffers.
 void Halve(const BYTE* src, size_t srcPitch, BYTE* dst, UINT dw, UINT dh, size_t dstPitch, UINT fx, UINT fy)
 {
+    if (fx == 2 && fy == 2) {
+        // Both axes halved, the common step of a mip chain: the four channels
+        // of a pixel are summed at once, two to a 32-bit word in 16-bit lanes
+        // (at most 4 x 255 + 2), with the same rounding as below.
+        constexpr uint32_t kLanes = 0x00FF00FFu, kRound = 0x00020002u;
+        for (UINT y = 0; y < dh; ++y) {
+            const BYTE* top = src + size_t(y) * 2 * srcPitch;
+            const BYTE* bottom = top + srcPitch;
+            BYTE* out = dst + y * dstPitch;
+            for (UINT x = 0; x < dw; ++x) {
+                uint32_t p[4];
+                std::memcpy(p, top + size_t(x) * 8, 8);
+                std::memcpy(p + 2, bottom + size_t(x) * 8, 8);
+                const uint32_t even = (p[0] & kLanes) + (p[1] & kLanes) + (p[2] & kLanes) + (p[3] & kLanes) + kRound;
+                const uint32_t odd = ((p[0] >> 8) & kLanes) + ((p[1] >> 8) & kLanes) + ((p[2] >> 8) & kLanes) +
+                                     ((p[3] >> 8) & kLanes) + kRound;
+                const uint32_t pixel = ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+                std::memcpy(out + size_t(x) * 4, &pixel, 4);
+            }
+        }
+        return;
+    }
     const UINT count = fx * fy, half = count / 2;
     for (UINT y = 0; y < dh; ++y) {
         const BYTE* top = src + size_t(y) * fy * srcPitch;

@@ -204,6 +204,31 @@ int FSOUND_Stream_GetTime(FSOUND_STREAM* stream)
     return stream->TimeMs();
 }
 
+bool FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms)
+{
+    if (!g_library.initialised)
+        return Fail(FSOUND_ERR_NOT_INITIALISED);
+    if (!IsOpen(stream) || ms < 0)
+        return Fail(FSOUND_ERR_INVALID_PARAM);
+    OutputLock lock(*g_library.output);
+    const int64_t frame = int64_t(ms) * stream->rate / 1000;
+    if (!stream->decoder.Seek(frame))
+        return Fail(FSOUND_ERR_LOADING);
+    stream->framesPlayed.store(frame);
+    // A stream that had played out plays on from here when started again,
+    // not from its beginning.
+    stream->ended.store(false);
+    return Succeed();
+}
+
+bool FSOUND_IsPlaying(int channel)
+{
+    if (!g_library.initialised || channel < 0 || channel >= g_library.mixer->Channels())
+        return false;
+    OutputLock lock(*g_library.output);
+    return g_library.mixer->Playing(channel);
+}
+
 bool FSOUND_Stream_Close(FSOUND_STREAM* stream)
 {
     if (!g_library.initialised)

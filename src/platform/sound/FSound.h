@@ -4,14 +4,16 @@
 //   FSOUND_Init(44100, 32, 0);                        // the output device opens
 //   FSOUND_File_SetCallbacks(open, close, read, seek, tell);
 //   FSOUND_STREAM* s = FSOUND_Stream_OpenFile("data/music.mp3", FSOUND_LOOP_OFF, 0);
-//   FSOUND_Stream_Play(FSOUND_FREE, s);
+//   FSOUND_Stream_SetTime(s, 72000);                  // optional: start later in the music
+//   int channel = FSOUND_Stream_Play(FSOUND_FREE, s);
 //   int ms = FSOUND_Stream_GetTime(s);                // each frame
+//   bool on = FSOUND_IsPlaying(channel);              // false once it has played out
 //   FSOUND_Stream_Close(s);
 //   FSOUND_Close();
 //
 // Every failing call sets the code FSOUND_GetError returns (the FSOUND_ERR_
 // values below; successful Init, SetOutput, SetCallbacks, OpenFile, Play and
-// Stream_Close set FSOUND_ERR_NONE). Streams decode in the output's thread
+// Stream_SetTime, Stream_Close set FSOUND_ERR_NONE). Streams decode in the output's thread
 // and play once, as 16-bit stereo at the mixing rate. The play position counts
 // only the samples handed to the output, not those decoded ahead, and stays
 // at the stream's length once it has played to the end.
@@ -94,8 +96,21 @@ FSOUND_STREAM* FSOUND_Stream_OpenFile(const char* name, unsigned mode, int lengt
 // that is playing cannot be started twice.
 int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream);
 
-// Milliseconds of the stream handed to the output so far; 0 before it plays.
+// The stream's play position: milliseconds of the stream handed to the
+// output so far, counted from where it started (0, or the time set).
 int FSOUND_Stream_GetTime(FSOUND_STREAM* stream);
+
+// Moves the play position to `ms`, whether the stream is playing or not:
+// the stream goes on from there and its position reads `ms` at once. A time
+// at or past the stream's end leaves nothing to play: a playing stream ends,
+// one started later ends at once. Fails for a stream that is not open, a
+// negative time, or a file that cannot seek (FSOUND_ERR_INVALID_PARAM,
+// FSOUND_ERR_LOADING).
+bool FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms);
+
+// Whether a stream is playing on `channel`: false once it has played to its
+// end or was closed, and for a channel out of range.
+bool FSOUND_IsPlaying(int channel);
 
 // Stops and closes a stream, closing its file.
 bool FSOUND_Stream_Close(FSOUND_STREAM* stream);

@@ -5,6 +5,7 @@
 // in the middle of being decoded. Buffers are allocated once, here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     // Takes a stream off its channel, if it is on one.
     void Detach(FSOUND_STREAM* stream);
+
+    // Whether a stream is on `channel` (in range).
+    bool Playing(int channel) const { return slots_[size_t(channel)] != nullptr; }
 
     int Channels() const { return int(slots_.size()); }
 

@@ -89,9 +89,25 @@ int Mp3Decoder::Read(int16_t* out, int frames)
     return int(filled / (2 * sizeof(int16_t)));
 }
 
-bool Mp3Decoder::Rewind()
+bool Mp3Decoder::Seek(int64_t frame)
 {
-    if (!decoder_ || mpg123_seek(decoder_, 0, SEEK_SET) < 0)
+    if (!decoder_ || frame < 0)
+        return false;
+    // A full scan of the frame headers gives the exact length and a seek
+    // index. A frame past the end is not sought at all: the decoder would
+    // count its way there, which takes seconds for far-off frames when it
+    // resamples.
+    if (!scanned_) {
+        if (mpg123_scan(decoder_) != MPG123_OK)
+            return false;
+        scanned_ = true;
+    }
+    const off_t length = mpg123_length(decoder_);
+    if (length >= 0 && frame >= length) {
+        atEnd_ = true;
+        return true;
+    }
+    if (mpg123_seek(decoder_, off_t(frame), SEEK_SET) < 0)
         return false;
     atEnd_ = false;
     return true;
@@ -110,6 +126,7 @@ void Mp3Decoder::Close()
     }
     readFailed_ = false;
     atEnd_ = false;
+    scanned_ = false;
 }
 
 ssize_t Mp3Decoder::ReadThunk(void* self, void* buffer, size_t bytes)

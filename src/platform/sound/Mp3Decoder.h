@@ -39,8 +39,13 @@ public:
 
     bool AtEnd() const { return atEnd_; }
 
+    // Moves to output frame `frame` (0 is the first), so that Read goes on
+    // from there. A frame at or past the end leaves the decoder at its end.
+    // False for a negative frame or a file that cannot seek.
+    bool Seek(int64_t frame);
+
     // Goes back to the first frame; false when the file cannot seek.
-    bool Rewind();
+    bool Rewind() { return Seek(0); }
 
     // Closes the decoder and the file; Open may be called again.
     void Close();
@@ -54,6 +59,7 @@ private:
     mpg123_handle_struct* decoder_ = nullptr;
     bool readFailed_ = false;
     bool atEnd_ = false;
+    bool scanned_ = false;   // the whole file's frames were counted
 };
 
 } // namespace sound

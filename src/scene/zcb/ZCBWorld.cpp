@@ -36,8 +36,11 @@ bool TZCBWorld::Load(const std::string& fileName, CFLArchive* archive_)
         uint32_t entrySize = 0;
         std::string why;
         data = archive_->Fetch(fileName, entrySize, &why);
-        // A failed fetch of an entry that exists names the archive and the entry.
-        if (!data) return Fail(archive_->Exists(fileName) && !why.empty() ? why : fileName + ": not in the archive");
+        // The archive's reason names the entry already.
+        if (!data) {
+            if (!archive_->Exists(fileName)) return Fail(fileName + ": not in the archive");
+            return Fail(why.empty() ? fileName + ": cannot be read" : why);
+        }
         size = entrySize;
     } else {
         // Scene files are read whole; archive entries cannot exceed 4 GiB,

@@ -327,52 +327,15 @@ bool CreateEmbedded(TTextureMap& map, const TextureSource& source, std::string& 
     return true;
 }
 
-// Pictures without alpha: their texels go into a fresh A8R8G8B8 texture with
-// alpha 255.
+// Pictures without alpha: the decoders give formats without alpha an alpha
+// of 255 and grey the same value in blue, green and red, so the A8R8G8B8
+// texture made from such a picture, mips included, is already the opaque
+// texture the map needs.
 bool DropAlpha(TTextureMap& map, D3DFORMAT fileFormat, std::string& error)
 {
     if (fileFormat != D3DFMT_R8G8B8 && fileFormat != D3DFMT_X8R8G8B8 && fileFormat != D3DFMT_L8) {
         return Reject(error, "texture \"" + map.name + "\": unsupported picture format");
     }
-    IDirect3DTexture8* opaque = nullptr;
-    if (FAILED(D3DXCreateTexture(map.device, map.width, map.height, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8,
-                                 D3DPOOL_MANAGED, &opaque))) {
-        return Reject(error, "texture \"" + map.name + "\": cannot create the texture");
-    }
-    D3DSURFACE_DESC loadedDesc;
-    D3DLOCKED_RECT from, to;
-    if (FAILED(map.texture->GetLevelDesc(0, &loadedDesc)) || FAILED(map.texture->LockRect(0, &from, nullptr, 0))) {
-        opaque->Release();
-        return Reject(error, "texture \"" + map.name + "\": cannot lock the texture");
-    }
-    if (FAILED(opaque->LockRect(0, &to, nullptr, 0))) {
-        map.texture->UnlockRect(0);
-        opaque->Release();
-        return Reject(error, "texture \"" + map.name + "\": cannot lock the texture");
-    }
-    uint32_t width = std::min(map.width, loadedDesc.Width);
-    uint32_t height = std::min(map.height, loadedDesc.Height);
-    for (uint32_t y = 0; y < height; ++y) {
-        const BYTE* src = static_cast<const BYTE*>(from.pBits) + size_t(y) * from.Pitch;
-        BYTE* dst = static_cast<BYTE*>(to.pBits) + size_t(y) * to.Pitch;
-        for (uint32_t x = 0; x < width; ++x) {
-            const BYTE* s = src + x * 4;
-            BYTE* d = dst + x * 4;
-            if (fileFormat == D3DFMT_L8) {
-                d[0] = d[1] = d[2] = s[0];
-            } else {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            }
-            d[3] = 255;
-        }
-    }
-    opaque->UnlockRect(0);
-    map.texture->UnlockRect(0);
-    map.texture->Release();
-    map.texture = opaque;
-    D3DXFilterTexture(map.texture, nullptr, 0, D3DX_DEFAULT);
     map.hasAlpha = false;
     return true;
 }

@@ -312,4 +312,76 @@ TEST(GLDeviceCreation, DepthFormatsAndFailures)
     d3d->Release();
 }
 
+// A device made in the background takes textures before it is up and draws
+// them once it is; one that cannot come up says so when waited
+// for and refuses to draw; one released unwaited for is simply gone.
+TEST(GLDeviceCreation, InTheBackground)
+{
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = 16;
+    params.BackBufferHeight = 8;
+    params.Windowed = TRUE;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D32;
+    const DWORD background = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_BACKGROUND;
+
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, background, &params, &device), D3D_OK);
+    ASSERT_NE(device, nullptr);
+    IDirect3DTexture8* texture = MakeTexture2x2(device, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000);
+    ASSERT_NE(texture, nullptr);
+    // The left half of the logical 640 x 480 frame.
+    const ScreenVertex quad[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                                  {320, 0, 0, 1, 0xFFFFFFFF, 1, 0},
+                                  {0, 480, 0, 1, 0xFFFFFFFF, 0, 1},
+                                  {320, 480, 0, 1, 0xFFFFFFFF, 1, 1}};
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof quad, 0, 0x144, D3DPOOL_MANAGED, &buffer), D3D_OK);
+    BYTE* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, quad, sizeof quad);
+    buffer->Unlock();
+
+    ASSERT_EQ(device->WaitUntilReady(), D3D_OK);
+    EXPECT_EQ(device->WaitUntilReady(), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    device->BeginScene();
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTexture(0, texture);
+    device->SetStreamSource(0, buffer, sizeof(ScreenVertex));
+    device->SetVertexShader(0x144);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    device->EndScene();
+    const Frame frame = ReadFrame(device);
+    ASSERT_EQ(frame.width, 16u);
+    EXPECT_EQ(frame.At(3, 3), 0xFFFF0000u);
+    EXPECT_EQ(frame.At(12, 3), 0xFF0000FFu);
+    texture->Release();
+    buffer->Release();
+    device->Release();
+
+    // A depth format no device takes: the failure comes with the wait.
+    params.AutoDepthStencilFormat = D3DFMT_A8R8G8B8;
+    device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, background, &params, &device), D3D_OK);
+    ASSERT_NE(device, nullptr);
+    texture = MakeTexture2x2(device, 0, 0, 0, 0);
+    EXPECT_NE(texture, nullptr);
+    EXPECT_EQ(device->WaitUntilReady(), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(device->WaitUntilReady(), D3DERR_NOTAVAILABLE);
+    EXPECT_NE(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    if (texture)
+        texture->Release();
+    device->Release();
+
+    params.AutoDepthStencilFormat = D3DFMT_D16;
+    device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, background, &params, &device), D3D_OK);
+    device->Release();
+    d3d->Release();
+}
+
 }  // namespace

@@ -1,15 +1,20 @@
 // Texture creation, textures from files, surface loads and mip filtering,
 // read back from the recording device's in-memory textures.
 #include "platform/d3dx/D3DX8Tex.h"
+#include "platform/d3dx/ImageResample.h"
 #include "platform/d3d/RecordingDevice.h"
 
 #include "ImageFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
@@ -352,6 +357,44 @@ TEST_F(TextureTest, FilterTextureRebuildsTheLevelsBelowTheSource)
 
     EXPECT_EQ(D3DXFilterTexture(texture, nullptr, 3, D3DX_DEFAULT), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXFilterTexture(nullptr, nullptr, 0, D3DX_DEFAULT), D3DERR_INVALIDCALL);
+}
+
+
+// Halving, the mip chain's step, gives each channel the rounded average of
+// the pixels it covers, carries never crossing channels; rows are read and
+// written at their pitches.
+TEST(ResampleTest, HalvingAveragesEachChannelOnItsOwn)
+{
+    std::mt19937 random(7);
+    for (const auto& [sw, sh, fill] : {std::tuple{14u, 6u, -1}, std::tuple{6u, 1u, -1}, std::tuple{1u, 6u, -1},
+                                       std::tuple{8u, 4u, 255}, std::tuple{8u, 4u, 254}}) {
+        const UINT dw = std::max(1u, sw / 2), dh = std::max(1u, sh / 2);
+        const size_t srcPitch = sw * 4 + 12, dstPitch = dw * 4 + 8;
+        std::vector<BYTE> src(srcPitch * sh), dst(dstPitch * dh, 0xEE);
+        for (BYTE& b : src) {
+            b = BYTE(fill < 0 ? random() : unsigned(fill));
+        }
+        d3dx::Resample(src.data(), sw, sh, srcPitch, dst.data(), dw, dh, dstPitch, d3dx::ResampleFilter::Box);
+        const UINT fx = sw / dw, fy = sh / dh;
+        for (UINT y = 0; y < dh; ++y) {
+            for (UINT x = 0; x < dw; ++x) {
+                for (UINT c = 0; c < 4; ++c) {
+                    UINT sum = 0;
+                    for (UINT j = 0; j < fy; ++j) {
+                        for (UINT i = 0; i < fx; ++i) {
+                            sum += src[(y * fy + j) * srcPitch + (x * fx + i) * 4 + c];
+                        }
+                    }
+                    const UINT count = fx * fy;
+                    ASSERT_EQ(dst[y * dstPitch + x * 4 + c], (sum + count / 2) / count)
+                        << sw << "x" << sh << " at " << x << "," << y << " channel " << c;
+                }
+            }
+            for (size_t i = dw * 4; i < dstPitch; ++i) {
+                ASSERT_EQ(dst[y * dstPitch + i], 0xEE) << "written past the row at " << y;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ TEST_F(FSound, OrderAndArgumentErrors)
 {
     EXPECT_EQ(FSOUND_Stream_OpenFile("data/music.mp3", kShowMode, 0), nullptr);
     EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NOT_INITIALISED);
+    EXPECT_FALSE(FSOUND_Stream_SetTime(nullptr, 0));
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NOT_INITIALISED);
+    EXPECT_FALSE(FSOUND_IsPlaying(0));
     EXPECT_FALSE(FSOUND_Init(44100, 0, 0));
     EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
 
@@ -85,8 +88,15 @@ TEST_F(FSound, OrderAndArgumentErrors)
     EXPECT_FALSE(FSOUND_File_SetCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
 
+    EXPECT_FALSE(FSOUND_Stream_SetTime(nullptr, 0));
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    EXPECT_FALSE(FSOUND_IsPlaying(-1));
+    EXPECT_FALSE(FSOUND_IsPlaying(32));
+
     FSOUND_STREAM* stream = FSOUND_Stream_OpenFile("data/music.mp3", kShowMode, 0);
     ASSERT_NE(stream, nullptr) << FSOUND_GetError();
+    EXPECT_FALSE(FSOUND_Stream_SetTime(stream, -1));
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
     EXPECT_EQ(FSOUND_Stream_Play(32, stream), -1);
     EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
     EXPECT_EQ(FSOUND_Stream_Play(FSOUND_FREE, stream), 0);
@@ -176,6 +186,45 @@ TEST_F(FSound, ClockFollowsTheSilentOutputToTheEnd)
 
     EXPECT_TRUE(FSOUND_Stream_Close(stream));
     EXPECT_EQ(MemoryFiles::closes.load(), 1);
+    EXPECT_EQ(MemoryFiles::opens.load(), 1);
+}
+
+// A time set before playing starts the stream there: its clock reads that
+// time at once and counts on from it to the stream's length. Set on a
+// playing stream, the clock jumps with it; set past the end, the stream
+// stops playing and its clock stays at the time set.
+TEST_F(FSound, SetTimeMovesThePlayPosition)
+{
+    InitSilent();
+    FSOUND_STREAM* stream = FSOUND_Stream_OpenFile("data/music.mp3", kShowMode, 0);
+    ASSERT_NE(stream, nullptr) << FSOUND_GetError();
+    ASSERT_TRUE(FSOUND_Stream_SetTime(stream, 1000)) << FSOUND_GetError();
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NONE);
+    EXPECT_EQ(FSOUND_Stream_GetTime(stream), 1000);
+    EXPECT_FALSE(FSOUND_IsPlaying(0));
+
+    const int channel = FSOUND_Stream_Play(FSOUND_FREE, stream);
+    ASSERT_EQ(channel, 0);
+    EXPECT_TRUE(FSOUND_IsPlaying(channel));
+    EXPECT_GE(FSOUND_Stream_GetTime(stream), 1000);
+    EXPECT_EQ(PollUntil(stream, 1500, 1500), 1500);
+    for (int i = 0; i < 100 && FSOUND_IsPlaying(channel); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(FSOUND_IsPlaying(channel)) << "played out";
+
+    // Started again after a time was set, it goes on from that time, not
+    // from its beginning.
+    ASSERT_TRUE(FSOUND_Stream_SetTime(stream, 200));
+    ASSERT_EQ(FSOUND_Stream_Play(FSOUND_FREE, stream), 0);
+    EXPECT_GE(FSOUND_Stream_GetTime(stream), 200);
+    EXPECT_GE(PollUntil(stream, 300, 1500), 300);
+
+    // Past the end while playing: the stream ends where it was set.
+    ASSERT_TRUE(FSOUND_Stream_SetTime(stream, 60000));
+    for (int i = 0; i < 100 && FSOUND_IsPlaying(channel); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(FSOUND_IsPlaying(channel));
+    EXPECT_EQ(FSOUND_Stream_GetTime(stream), 60000);
     EXPECT_EQ(MemoryFiles::opens.load(), 1);
 }
 

@@ -108,3 +108,37 @@ TEST(Mp3Decoder, RewindStartsAgain)
         largest = std::max(largest, std::abs(first[i] - second[i]));
     EXPECT_LE(largest, 2);
 }
+
+// A seek lands on the very frame asked for: what is read from there is what
+// a decoding from the start reads at that frame, whatever the source's rate.
+// A seek at or past the end leaves nothing to read.
+TEST_P(Mp3DecoderSine, SeeksToTheFrameAskedFor)
+{
+    const SineCase& c = GetParam();
+    MemoryFiles::Clear();
+    MemoryFiles::Add("sine.mp3", soundtest::EncodeSine(c.rate, c.channels, 1.0, kFrequency, kAmplitude));
+    sound::Mp3Decoder decoder;
+    ASSERT_EQ(decoder.Open(MemoryFiles::Callbacks(), "sine.mp3", kOutputRate), FSOUND_ERR_NONE);
+    std::vector<int16_t> whole(2 * 2 * kOutputRate);
+    const int length = decoder.Read(whole.data(), 2 * kOutputRate);
+    ASSERT_TRUE(decoder.AtEnd());
+
+    for (int frame : {length / 2, 1234, length - 1000, 0}) {
+        ASSERT_TRUE(decoder.Seek(frame)) << frame;
+        EXPECT_FALSE(decoder.AtEnd());
+        std::vector<int16_t> part(2 * 1000);
+        ASSERT_EQ(decoder.Read(part.data(), 1000), 1000) << frame;
+        int largest = 0;
+        for (int i = 0; i < 2 * 1000; ++i)
+            largest = std::max(largest, std::abs(part[i] - whole[2 * frame + i]));
+        EXPECT_LE(largest, 2) << "seek to " << frame;
+    }
+
+    for (int64_t frame : {int64_t(length), int64_t(length) + 5000, int64_t(1) << 40}) {
+        ASSERT_TRUE(decoder.Seek(frame)) << frame;
+        std::vector<int16_t> part(2 * 1000);
+        EXPECT_EQ(decoder.Read(part.data(), 1000), 0) << frame;
+        EXPECT_TRUE(decoder.AtEnd());
+    }
+    EXPECT_FALSE(decoder.Seek(-1));
+}

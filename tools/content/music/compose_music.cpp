@@ -1,13 +1,14 @@
 // compose-music OUT.mp3: writes the show's music to a file for listening,
 // lists its sections with their start times and says how it was mastered.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "music/Arrangement.h"
 #include "music/Music.h"
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
   if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: compose-music OUT.mp3\n");
     return 2;
@@ -36,4 +37,17 @@ int main(int argc, char** argv) {
               master.loudness, master.truePeakDb, master.deepestCutDb);
   std::printf("%s: %zu bytes\n", argv[1], mp3.size());
   return 0;
+}
+
+// Nothing here is meant to throw; should anything escape all the same, the
+// run ends with a message and the failure status instead of an abort.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "compose-music: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "compose-music: an unexpected failure\n");
+  }
+  return 1;
 }

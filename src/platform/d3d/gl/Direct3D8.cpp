@@ -53,7 +53,8 @@ public:
         }
         HRESULT result = D3DERR_NOTAVAILABLE;
         std::string error;
-        GLDevice* created = GLDevice::Create(window, *params, result, error);
+        GLDevice* created =
+            GLDevice::Create(window, *params, (behaviourFlags & D3DCREATE_BACKGROUND) != 0, result, error);
         if (!created) {
             std::fprintf(stderr, "Direct3D device: %s\n", error.c_str());
             return result;

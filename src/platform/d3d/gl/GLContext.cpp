@@ -14,21 +14,21 @@ namespace d3d::gl {
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
 
-std::shared_ptr<GLContext> GLContext::CreateWindowless(std::string& error)
+bool GLContext::OpenWindowless(std::string& error)
 {
     EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY) {
         error = "no EGL surfaceless display";
-        return nullptr;
+        return false;
     }
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor)) {
         error = "EGL initialisation failed";
-        return nullptr;
+        return false;
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {
         error = "EGL has no desktop OpenGL";
-        return nullptr;
+        return false;
     }
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
@@ -43,17 +43,64 @@ std::shared_ptr<GLContext> GLContext::CreateWindowless(std::string& error)
     }
     if (context == EGL_NO_CONTEXT) {
         error = "no OpenGL 3.3 core context through EGL";
-        return nullptr;
+        return false;
     }
-    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        eglDestroyContext(display, context);
-        error = "EGL context cannot be made current without a surface";
-        return nullptr;
-    }
+    eglDisplay = display;
+    eglContext = context;
+    return true;
+}
+
+std::shared_ptr<GLContext> GLContext::CreateWindowless(std::string& error)
+{
     std::shared_ptr<GLContext> result(new GLContext);
-    result->eglDisplay = display;
-    result->eglContext = context;
+    if (!result->OpenWindowless(error) || !result->Finish(error))
+        return nullptr;
     return result;
+}
+
+std::shared_ptr<GLContext> GLContext::Windowless()
+{
+    return std::shared_ptr<GLContext>(new GLContext);
+}
+
+void GLContext::OpenInBackground(std::function<bool(std::string& error)> prepare)
+{
+    // Until Finish joins it, the thread alone touches the EGL handles and
+    // the message.
+    opener = std::thread([this, prepare = std::move(prepare)] {
+        if (!OpenWindowless(openError))
+            return;
+        bool prepared = false;
+        if (!eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext))
+            openError = "EGL context cannot be made current without a surface";
+        else
+            prepared = prepare(openError);
+        eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (!prepared) {
+            eglDestroyContext(eglDisplay, eglContext);
+            eglContext = nullptr;
+        }
+    });
+}
+
+bool GLContext::Finish(std::string& error)
+{
+    if (window)
+        return true;
+    if (opener.joinable())
+        opener.join();
+    if (!eglContext) {
+        error = openError;
+        return false;
+    }
+    // The current API is kept per thread; this one may not have chosen it.
+    eglBindAPI(EGL_OPENGL_API);
+    if (eglGetCurrentContext() != eglContext &&
+        !eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext)) {
+        error = "EGL context cannot be made current without a surface";
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<GLContext> GLContext::CreateForWindow(SDL_Window* window, std::string& error)
@@ -76,6 +123,8 @@ std::shared_ptr<GLContext> GLContext::CreateForWindow(SDL_Window* window, std::s
 
 GLContext::~GLContext()
 {
+    if (opener.joinable())
+        opener.join();
     if (sdlContext) {
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(sdlContext));
@@ -89,10 +138,12 @@ GLContext::~GLContext()
 
 void GLContext::MakeCurrent()
 {
+    if (opener.joinable())
+        opener.join();
     if (sdlContext) {
         if (SDL_GL_GetCurrentContext() != sdlContext)
             SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(sdlContext));
-    } else if (eglGetCurrentContext() != eglContext) {
+    } else if (eglContext && eglGetCurrentContext() != eglContext) {
         eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext);
     }
 }

@@ -217,13 +217,15 @@ GLuint CompileShader(GLenum type, const std::string& source)
 
 // ---------------------------------------------------------------- creation
 
-GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, HRESULT& result,
-                           std::string& error)
+GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, bool background,
+                           HRESULT& result, std::string& error)
 {
     result = D3DERR_NOTAVAILABLE;
     KeepFreedMemory();
-    std::shared_ptr<GLContext> context =
-        window ? GLContext::CreateForWindow(window, error) : GLContext::CreateWindowless(error);
+    background = background && !window;
+    std::shared_ptr<GLContext> context = window       ? GLContext::CreateForWindow(window, error)
+                                         : background ? GLContext::Windowless()
+                                                      : GLContext::CreateWindowless(error);
     if (!context)
         return nullptr;
     UINT width = params.BackBufferWidth, height = params.BackBufferHeight;
@@ -238,13 +240,40 @@ GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& para
         return nullptr;
     }
     auto* device = new GLDevice(context, params.EnableAutoDepthStencil != FALSE, width, height);
-    if (!device->CreateTargets(params.EnableAutoDepthStencil ? params.AutoDepthStencilFormat : D3DFMT_UNKNOWN,
-                               error)) {
+    device->depthStencilFormat = params.EnableAutoDepthStencil ? params.AutoDepthStencilFormat : D3DFMT_UNKNOWN;
+    if (background) {
+        // The targets are made on the context's thread; WaitUntilReady
+        // takes the context over. Until then only that thread touches GL and
+        // the device's GL objects.
+        device->pending = true;
+        context->OpenInBackground([device](std::string& reason) {
+            return device->CreateTargets(device->depthStencilFormat, reason);
+        });
+    } else if (!device->FinishCreation(error)) {
         device->Release();
         return nullptr;
     }
     result = D3D_OK;
     return device;
+}
+
+bool GLDevice::FinishCreation(std::string& error)
+{
+    return context->Finish(error) && CreateTargets(depthStencilFormat, error);
+}
+
+HRESULT GLDevice::WaitUntilReady()
+{
+    if (pending) {
+        // The context comes with the targets made on its thread.
+        pending = false;
+        std::string error;
+        if (!context->Finish(error)) {
+            std::fprintf(stderr, "Direct3D device: %s\n", error.c_str());
+            creation = D3DERR_NOTAVAILABLE;
+        }
+    }
+    return creation;
 }
 
 GLDevice::GLDevice(std::shared_ptr<GLContext> context_, bool depth, UINT width, UINT height)
@@ -255,7 +284,6 @@ GLDevice::GLDevice(std::shared_ptr<GLContext> context_, bool depth, UINT width, 
 
 bool GLDevice::CreateTargets(D3DFORMAT depthFormat, std::string& error)
 {
-    context->MakeCurrent();
     gl.Invalidate();
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -339,6 +367,16 @@ bool GLDevice::CreateTargets(D3DFORMAT depthFormat, std::string& error)
 
 GLDevice::~GLDevice()
 {
+    // A background creation still under way is finished first: its thread
+    // works on this device.
+    if (pending) {
+        std::string ignored;
+        pending = false;
+        creation = context->Finish(ignored) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    // A device that never came up has no GL objects left.
+    if (FAILED(creation))
+        return;
     context->MakeCurrent();
     UnbindAll();
     for (auto& [key, program] : programs)
@@ -360,7 +398,6 @@ HRESULT GLDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
 {
     if (!texture)
         return D3DERR_INVALIDCALL;
-    context->MakeCurrent();
     *texture = GLTexture::Create(context, width, height, levels, usage, format, pool);
     return *texture ? D3D_OK : D3DERR_INVALIDCALL;
 }
@@ -370,7 +407,6 @@ HRESULT GLDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOO
 {
     if (!buffer)
         return D3DERR_INVALIDCALL;
-    context->MakeCurrent();
     *buffer = GLVertexBuffer::Create(context, length, usage, fvf, pool);
     return *buffer ? D3D_OK : D3DERR_INVALIDCALL;
 }
@@ -380,7 +416,6 @@ HRESULT GLDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
 {
     if (!buffer)
         return D3DERR_INVALIDCALL;
-    context->MakeCurrent();
     *buffer = GLIndexBuffer::Create(context, length, usage, format, pool);
     return *buffer ? D3D_OK : D3DERR_INVALIDCALL;
 }
@@ -392,6 +427,8 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     if ((count > 0 && !rects) || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
         return D3DERR_INVALIDCALL;
     if (!depthBuffer && (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
+        return D3DERR_INVALIDCALL;
+    if (!Ready())
         return D3DERR_INVALIDCALL;
     context->MakeCurrent();
     gl.EnableAllWrites();
@@ -437,6 +474,8 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
 
 HRESULT GLDevice::Present(const RECT*, const RECT*, os::HWND, const void*)
 {
+    if (!Ready())
+        return D3DERR_INVALIDCALL;
     context->MakeCurrent();
     if (context->Windowed()) {
         int width = 0, height = 0;
@@ -466,6 +505,8 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, os::HWND, const void*)
 HRESULT GLDevice::ReadBackBuffer(void* bgra, UINT pitch)
 {
     if (!bgra || pitch < outputWidth * 4 || pitch % 4 != 0)
+        return D3DERR_INVALIDCALL;
+    if (!Ready())
         return D3DERR_INVALIDCALL;
     context->MakeCurrent();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
@@ -802,6 +843,8 @@ size_t GLDevice::StreamRing::Append(const void* data, size_t size, size_t align)
 HRESULT GLDevice::Draw(const DrawCall& call)
 {
     // The device's framebuffer and vertex array stay bound in its context.
+    if (!Ready())
+        return D3DERR_INVALIDCALL;
     context->MakeCurrent();
 
     const bool points = call.type == D3DPT_POINTLIST;

@@ -20,9 +20,10 @@ namespace d3d::gl {
 class GLDevice : public DeviceBase {
 public:
     // The window may be null (windowless). On failure returns null and sets
-    // `result` (D3DERR_NOTAVAILABLE) and `error`.
-    static GLDevice* Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, HRESULT& result,
-                            std::string& error);
+    // `result` (D3DERR_NOTAVAILABLE) and `error`. A windowless device made
+    // in the `background` is returned at once; WaitUntilReady reports then.
+    static GLDevice* Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, bool background,
+                            HRESULT& result, std::string& error);
     ~GLDevice() override;
 
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
@@ -34,6 +35,7 @@ public:
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer8** buffer) override;
     HRESULT ReadBackBuffer(void* bgra, UINT pitch) override;
+    HRESULT WaitUntilReady() override;
 
 protected:
     HRESULT Draw(const DrawCall& call) override;
@@ -55,7 +57,12 @@ private:
     };
 
     GLDevice(std::shared_ptr<GLContext> context, bool depthBuffer, UINT width, UINT height);
+    // Made with the context current on the calling thread.
     bool CreateTargets(D3DFORMAT depthFormat, std::string& error);
+    // The context current here, the targets made; false with the reason.
+    bool FinishCreation(std::string& error);
+    // Whether the device can draw, once its background creation is over.
+    bool Ready() { return !pending ? SUCCEEDED(creation) : SUCCEEDED(WaitUntilReady()); }
 
     void BuildKey(bool points, PipelineKey& key) const;
     GLuint ProgramFor(const PipelineKey& key);
@@ -67,6 +74,9 @@ private:
     GLTexture* StageTexture(DWORD stage) const;
 
     std::shared_ptr<GLContext> context;
+    bool pending = false;       // made in the background, not yet finished
+    HRESULT creation = D3D_OK;  // how the creation ended
+    D3DFORMAT depthStencilFormat = D3DFMT_UNKNOWN;
     bool depthBuffer;
     GLuint framebuffer = 0, colourBuffer = 0, depthStencilBuffer = 0;
     GLuint vertexArray = 0, uniformBuffer = 0;

@@ -63,12 +63,20 @@ GLTexture* GLTexture::Create(std::shared_ptr<GLContext> context, UINT width, UIN
         texture->Release();
         return nullptr;
     }
-    glGenTextures(1, &texture->name);
     return texture;
+}
+
+GLuint GLTexture::Name()
+{
+    if (!name)
+        glGenTextures(1, &name);
+    return name;
 }
 
 GLTexture::~GLTexture()
 {
+    if (!name)
+        return;
     context->MakeCurrent();
     context->State().ForgetTexture(name);
     glDeleteTextures(1, &name);
@@ -107,12 +115,13 @@ GLVertexBuffer* GLVertexBuffer::Create(std::shared_ptr<GLContext> context, UINT 
         buffer->Release();
         return nullptr;
     }
-    glGenBuffers(1, &buffer->name);
     return buffer;
 }
 
 GLVertexBuffer::~GLVertexBuffer()
 {
+    if (!name)
+        return;
     context->MakeCurrent();
     context->State().ForgetBuffer(name);
     glDeleteBuffers(1, &name);
@@ -120,6 +129,8 @@ GLVertexBuffer::~GLVertexBuffer()
 
 GLuint GLVertexBuffer::Sync()
 {
+    if (!name)
+        glGenBuffers(1, &name);
     glBindBuffer(GL_ARRAY_BUFFER, name);
     if (uploaded != Version()) {
         // Dynamic buffers are refilled often: give GL fresh storage each time
@@ -140,12 +151,13 @@ GLIndexBuffer* GLIndexBuffer::Create(std::shared_ptr<GLContext> context, UINT le
         buffer->Release();
         return nullptr;
     }
-    glGenBuffers(1, &buffer->name);
     return buffer;
 }
 
 GLIndexBuffer::~GLIndexBuffer()
 {
+    if (!name)
+        return;
     context->MakeCurrent();
     context->State().ForgetBuffer(name);
     glDeleteBuffers(1, &name);
@@ -153,6 +165,8 @@ GLIndexBuffer::~GLIndexBuffer()
 
 GLuint GLIndexBuffer::Sync()
 {
+    if (!name)
+        glGenBuffers(1, &name);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
     if (uploaded != Version()) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),

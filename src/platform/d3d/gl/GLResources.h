@@ -1,6 +1,7 @@
 // The GL device's textures and buffers: the in-memory objects plus a GL copy
 // brought up to date before a draw uses them (Sync), when their contents
-// changed since the last upload.
+// changed since the last upload. Making one calls no GL: its GL object is
+// made on first use, on the drawing thread.
 #pragma once
 
 #include <memory>
@@ -17,8 +18,9 @@ public:
                              DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~GLTexture() override;
 
+    // The GL texture, made on first use.
+    GLuint Name();
     // Uploads changed levels; the texture must be bound to the active unit.
-    GLuint Name() const { return name; }
     bool NeedsUpload() const { return uploaded != Version() || !created; }
     void Upload();
 

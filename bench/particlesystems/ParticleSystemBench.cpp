@@ -4,7 +4,7 @@
 // A frame is what the world pays per system before drawing: the script's
 // "shader" call (through the data source, which selects its group), the
 // actions it issues, and FillVertices into the vertex array. The script is
-// fountain.asm; the direct frame makes the same calls with the same values
+// fountain.psc, compiled as the world loader compiles one; the direct frame makes the same calls with the same values
 // on a second group in the same state. Frames alternate between the two so
 // both meet the same machine load. Figures are thread CPU time per frame:
 // "script_ms" beside "direct_ms", and their ratio "x_direct". Targets: under
@@ -16,7 +16,7 @@
 #include "particlesystems/GroupDataSource.h"
 #include "particlesystems/ParticleSystem.h"
 #include "particlesystems/ScriptedParticleShader.h"
-#include "script/compiler/AssemblerSource.h"
+#include "script/compiler/ScriptCompiler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +75,7 @@ float R(int thousandths)
     return static_cast<float>(thousandths) * 0.001f;
 }
 
-// fountain.asm's frame, called directly.
+// fountain.psc's frame, called directly.
 void DirectFrame(int group, Vec3 emitter, ParticleVertex* vertices)
 {
     pSelectGroup(group);
@@ -89,14 +89,12 @@ void DirectFrame(int group, Vec3 emitter, ParticleVertex* vertices)
 
 std::unique_ptr<TScriptedParticleShader> FountainShader()
 {
-    std::ifstream in(std::string(BENCH_DIR) + "/fountain.asm");
+    std::ifstream in(std::string(BENCH_DIR) + "/fountain.psc");
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<uint8_t> image;
-    std::vector<script::AsmMessage> messages;
+    script::compiler::RegisterScriptCompiler();
     auto shader = std::make_unique<TScriptedParticleShader>();
-    if (!script::AssembleSource(text.str(), script::AsmOptions{}, image, messages) ||
-        !shader->LoadCompiled(image.data(), image.size()))
+    if (!in || !shader->Compile(text.str().c_str()))
         return nullptr;
     return shader;
 }
@@ -105,7 +103,7 @@ void BM_ScriptedFrame10000(benchmark::State& state)
 {
     auto shader = FountainShader();
     if (!shader) {
-        state.SkipWithError("fountain.asm does not assemble or load");
+        state.SkipWithError("fountain.psc does not compile");
         return;
     }
     auto source = std::make_unique<TGroupDataSource>(kCapacity);

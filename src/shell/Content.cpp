@@ -3,6 +3,7 @@
 #include "overlay/LoadTexture.h"
 #include "particlesystems/ParticleSystemBuilder.h"
 #include "scene/zcb/LoadWorld.h"
+#include "script/compiler/MemoryHooks.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "shell/Schedule.h"
 
@@ -59,8 +60,10 @@ scene::TWorld* ShowContent::WorldOfSlot(int slot) const
 std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* device, CFLArchive& archive,
                                    const Schedule& schedule)
 {
-    // Particle systems in the scene files compile their scripts as they load.
+    // Particle systems in the scene files compile their scripts as they load;
+    // their messages are shown, the compiler's banner and "Done." are not.
     script::compiler::RegisterScriptCompiler();
+    script::compiler::SetScriptMessageSinks(nullptr, [](const char*) {});
     scene::LoadOptions options{&archive};
     options.particleSystems = particlesystems::BuildParticleSystem;
     content.worlds.resize(schedule.slots.size());

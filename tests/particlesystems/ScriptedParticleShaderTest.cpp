@@ -5,6 +5,8 @@
 
 #include "particlesystems/ParticleScriptPrefix.h"
 #include "particlesystems/ScriptedParticleShader.h"
+#include "script/compiler/MemoryHooks.h"
+#include "script/compiler/ScriptCompiler.h"
 
 #include <cmath>
 #include <limits>
@@ -164,4 +166,48 @@ TEST(ScriptedParticleShader, StopsAreReportedOnceAndOnlyARunawayFailsTheFrame)
         EXPECT_NE(err.find(c.report), std::string::npos) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     }
+}
+
+// Compiled for real: the prefix declares the natives with their defaults, and
+// the values a script leaves out arrive as those defaults, in thousandths.
+TEST(ScriptedParticleShader, CompiledScriptsGetTheDeclaredDefaults)
+{
+    script::compiler::RegisterScriptCompiler();
+    script::compiler::SetScriptMessageSinks(nullptr, [](const char*) {});
+    TScriptedParticleShader shader;
+    const bool compiled = shader.Compile(R"(
+public shader(x, y, z, t)
+{
+    pColor(250, 500, 750);
+    pSize(2000);
+    pVelocity(1000, -500, 0);
+    pVertexBTracks();
+    pVertex(x, y, z);
+    pColorD(500, PDPoint, 100);
+    pSizeD(PDPoint, 3000);
+    pVertexBTracks(0);
+    pVertexB(7000, 8000, 9000);
+    pVertex(x, y, t);
+}
+)");
+    script::compiler::SetScriptMessageSinks(nullptr, nullptr);
+    script::TScriptHost::SetCompilerEntry(nullptr);
+    ASSERT_TRUE(compiled);
+    ParticleGroup& group = particles::test::FreshGroup(4);
+    EXPECT_TRUE(shader.Execute({1, 2, 3}, 4));
+    ASSERT_EQ(group.count, 2);
+    auto expect = [](std::initializer_list<float> got, std::initializer_list<float> wanted, const char* what) {
+        ASSERT_EQ(got.size(), wanted.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_FLOAT_EQ(got.begin()[i], wanted.begin()[i]) << what << " " << i;
+    };
+    const Particle& first = group.Particles()[0];
+    expect({first.color.x, first.color.y, first.color.z, first.alpha}, {0.25f, 0.5f, 0.75f, 1}, "a = 1000");
+    expect({first.size.x, first.size.y, first.size.z}, {2, 1, 1}, "y = z = 1000");
+    expect({first.positionB.x, first.positionB.y, first.positionB.z}, {1, 2, 3}, "track = 1");
+    const Particle& second = group.Particles()[1];
+    expect({second.color.x, second.color.y, second.color.z, second.alpha}, {0.1f, 0, 0, 0.5f}, "a1 = a2 = 0");
+    expect({second.size.x, second.size.y, second.size.z}, {3, 0, 0}, "a1 = a2 = 0");
+    expect({second.position.x, second.position.z, second.positionB.x, second.velocity.y}, {1, 4, 7, -0.5f},
+           "given");
 }

@@ -12,8 +12,13 @@
 #include "archive/CFLArchive.h"
 #include "archive/CFLArchiveWriter.h"
 #include "platform/d3d/D3D8.h"
+#include "particles/ParticleState.h"
+#include "particlesystems/GroupDataSource.h"
+#include "particlesystems/ParticleSystemBuilder.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "scene/zcb/ZCBWorld.h"
+#include "script/compiler/MemoryHooks.h"
+#include "script/compiler/ScriptCompiler.h"
 #include "worlds/Worlds.h"
 
 using namespace scene;
@@ -32,6 +37,9 @@ class Worlds : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The worlds' particle systems compile their scripts as they load.
+        script::compiler::RegisterScriptCompiler();
+        script::compiler::SetScriptMessageSinks(nullptr, [](const char*) {});
         entries_ = new std::map<std::string, std::vector<uint8_t>>;
         image_ = new std::vector<uint8_t>;
         CFLArchiveWriter writer;
@@ -46,6 +54,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        script::compiler::SetScriptMessageSinks(nullptr, nullptr);
         delete entries_;
         delete image_;
     }
@@ -68,11 +77,24 @@ std::unique_ptr<Loaded> Load(const std::vector<uint8_t>& image, const std::vecto
     auto l = std::make_unique<Loaded>();
     if (!l->archive.OpenMemory(image.data(), image.size(), "worlds", &error)) return nullptr;
     l->world = std::make_unique<TZCBWorld>(l->device.get());
+    l->world->particleSystemFactory = particlesystems::BuildParticleSystem;
     if (!l->world->LoadFromMemory(scene.data(), scene.size(), "data/", &l->archive)) {
         error = l->world->Error();
         return nullptr;
     }
     return l;
+}
+
+// One frame of the world at frame time t; the device then holds that
+// frame's records only.
+d3d::RecordingDevice& RenderFrame(Loaded& l, float t)
+{
+    auto& recorder = *static_cast<d3d::RecordingDevice*>(l.device.get());
+    recorder.ClearRecords();
+    EXPECT_TRUE(SUCCEEDED(l.device->BeginScene()));
+    l.world->Render(t);
+    l.device->EndScene();
+    return recorder;
 }
 
 uint32_t Triangles(const TWorld& world)
@@ -120,15 +142,55 @@ TEST_F(Worlds, EachLoadsWithinBudgetAndDraws)
         const uint32_t triangles = Triangles(world);
         EXPECT_GT(triangles, 100u);
         EXPECT_LT(triangles, 30000u);
-        auto& recorder = *static_cast<d3d::RecordingDevice*>(l->device.get());
-        for (float t : {0.0f, float(world.endFrame) / 2, float(world.endFrame)}) {
-            recorder.ClearRecords();
-            ASSERT_TRUE(SUCCEEDED(l->device->BeginScene()));
-            world.Render(t);
-            l->device->EndScene();
-            EXPECT_GT(recorder.Draws().size(), 3u) << "at frame " << t;
+        for (float t : {0.0f, float(world.endFrame) / 2, float(world.endFrame)})
+            EXPECT_GT(RenderFrame(*l, t).Draws().size(), 3u) << "at frame " << t;
+    }
+}
+
+// At least four worlds have particle systems, each world its own material
+// and sprite; their scripts run, emit no more than they hold (a world's
+// particles stay in the low thousands) and draw as point sprites.
+TEST_F(Worlds, ParticleSystemsEmitAndDraw)
+{
+    std::set<std::string> worldsWithParticles, materials, sprites;
+    for (const auto& [name, bytes] : *entries_) {
+        if (!IsScene(name)) continue;
+        SCOPED_TRACE(name);
+        std::string error;
+        auto l = Load(*image_, bytes, error);
+        ASSERT_TRUE(l) << error;
+        TZCBWorld& world = *l->world;
+        if (world.particleSystems.empty()) continue;
+        worldsWithParticles.insert(name);
+        int capacity = 0;
+        for (const auto& system : world.particleSystems) {
+            const auto& p = dynamic_cast<const particlesystems::TParticleSystem&>(*system);
+            ASSERT_NE(p.material, nullptr) << p.MaterialName();
+            ASSERT_NE(p.material->diffuseMap, nullptr) << p.MaterialName();
+            EXPECT_TRUE(p.material->diffuseMap->hasAlpha) << "the sprite's alpha is its shape";
+            EXPECT_LT(p.material->opacity, 1.0f) << "drawn blended";
+            materials.insert(p.MaterialName());
+            sprites.insert(p.material->diffuseMap->name);
+            capacity += static_cast<const particlesystems::TGroupDataSource*>(p.Source())->Capacity();
+        }
+        EXPECT_LE(capacity, 5000);
+
+        // Two seconds of the world at 25 frames a second.
+        particles::pTimeStep(1.0f / 25);
+        for (int frame = 0; frame < 50; ++frame) RenderFrame(*l, float(frame));
+        size_t pointLists = 0;
+        for (const auto& draw : RenderFrame(*l, 50.0f).Draws()) pointLists += draw.type == D3DPT_POINTLIST;
+        EXPECT_EQ(pointLists, world.particleSystems.size());
+        for (const auto& system : world.particleSystems) {
+            const auto& p = dynamic_cast<const particlesystems::TParticleSystem&>(*system);
+            const int count = p.Source()->ParticleCount();
+            EXPECT_GT(count, 0) << p.MaterialName();
+            EXPECT_LE(count, static_cast<const particlesystems::TGroupDataSource*>(p.Source())->Capacity());
         }
     }
+    EXPECT_GE(worldsWithParticles.size(), 4u);
+    EXPECT_EQ(materials.size(), worldsWithParticles.size());
+    EXPECT_EQ(sprites.size(), worldsWithParticles.size());
 }
 
 // Textures are 256 or 512 square, with their full mip chain.

@@ -11,6 +11,7 @@
 
 #include "Noise.h"
 #include "Palette.h"
+#include "worlds/ParticleKit.h"
 #include "worlds/SceneKit.h"
 
 namespace content::worlds {
@@ -364,6 +365,12 @@ bool MakeCity(std::vector<uint8_t>& bytes, std::string&)
             return Key({k ? 50.0f : -50.0f, 50, eye.z + 200 + 350 * float(k)});
         }, 2);
     }
+
+    // Snow drifting over the avenue, born ahead of the camera and carried
+    // with it (particles/snow.psc), soft flakes tinted by the night.
+    b.Material({.name = "Snow", .opacity = 0.99f, .blend = 2, .diffuse = b.Texture("flake.tga")});
+    const uint32_t snow = ParticleSystem(b, "Snowfall", "Snow", 2000, ParticleScript("snow"));
+    b.Track(snow, [](float p) { return Key(Eye(p * kSeconds)); }, 1);
 
     bytes = b.Write();
     return true;

@@ -19,6 +19,7 @@
 #include <map>
 
 #include "Palette.h"
+#include "worlds/ParticleKit.h"
 #include "worlds/SceneKit.h"
 
 namespace content::worlds {
@@ -122,16 +123,24 @@ Vec3 RootAt(float p)
     return kRootRest + Vec3{0, bob + 25 * Release(p) - kSink * (1 - Rise(p)), 0};
 }
 
-// Where the forearm's axis meets the water at p.
-Vec3 ArmAtWater(float p)
+// The forearm's axis at p, from the root towards the wrist.
+Vec3 ArmAxis(float p)
 {
-    const Vec3 root = RootAt(p);
     D3DXMATRIX turn;
     const D3DXQUATERNION q = Pose(0, p);
     D3DXMatrixRotationQuaternion(&turn, &q);
-    const Vec3 up{turn._21, turn._22, turn._23};
+    return {turn._21, turn._22, turn._23};
+}
+
+// Where the forearm's axis meets the water at p.
+Vec3 ArmAtWater(float p)
+{
+    const Vec3 root = RootAt(p), up = ArmAxis(p);
     return root + up * ((kSea - root.y) / up.y);
 }
+
+// The wrist at p: the forearm's length along its axis from the root.
+Vec3 WristAt(float p) { return RootAt(p) + ArmAxis(p) * 170; }
 
 Vec3 Row(const D3DXMATRIX& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
 
@@ -494,6 +503,13 @@ bool MakeHand(std::vector<uint8_t>& bytes, std::string&)
         const Vec3 c = CameraAt(p);
         return Key({c.x, 0, c.z});
     });
+
+    // Droplets running off the arm and the hand as they rise, falling back
+    // into the sea (particles/droplets.psc), glinting in the moonlight.
+    b.Material({.name = "Droplet", .opacity = 0.99f, .blend = 1, .diffuse = b.Texture("droplet.tga")});
+    const uint32_t drops = ParticleSystem(b, "Droplets", "Droplet", 1000,
+                                          WithConstants({{"SeaLevel", int(kSea * 1000)}}, ParticleScript("droplets")));
+    b.Track(drops, [](float p) { return Key(WristAt(p)); });
 
     const uint32_t target = b.Dummy("CameraTarget", {0, -190, 0});
     b.Track(target, [](float p) { return Key({0, -190 + 130 * Rise(p) + 30 * p, 0}); });

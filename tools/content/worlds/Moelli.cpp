@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "Palette.h"
+#include "worlds/ParticleKit.h"
 #include "worlds/SceneKit.h"
 
 namespace content::worlds {
@@ -113,6 +114,15 @@ bool MakeMoelli(std::vector<uint8_t>& bytes, std::string&)
         });
     }
     b.AddMesh(blades, "Blades");
+
+    // Spray where the swell breaks on the ring's feet, which stand in the
+    // sea where the ring crosses it; they sway with the ring
+    // (particles/spray.psc).
+    b.Material({.name = "Spray", .opacity = 0.99f, .blend = 2, .diffuse = b.Texture("spray.tga")});
+    const float foot = std::sqrt(kRingRadius * kRingRadius - kRingHeight * kRingHeight);
+    for (float side : {-1.0f, 1.0f})
+        ParticleSystem(b, side < 0 ? "SprayLeft" : "SprayRight", "Spray", 300, ParticleScript("spray"),
+                       {side * foot, -kRingHeight, 0}, ringId);
 
     // Round the ring in half a turn: in low over the far sea towards the ring
     // and the sun behind it, past the rim at its closest, then up and round

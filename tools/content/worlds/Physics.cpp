@@ -14,6 +14,7 @@
 
 #include "Noise.h"
 #include "Palette.h"
+#include "worlds/ParticleKit.h"
 #include "worlds/SceneKit.h"
 
 namespace content::worlds {
@@ -311,6 +312,24 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
         b.Light(SceneBuilder::kSpot, lamp.at, lamp.rgb, lamp.intensity, 0, aim, true, 22, 40);
     }
     b.Light(SceneBuilder::kPoint, sunAt, pal::kSodium, 1.3f, 420, 0, true);
+
+    // Dust turning in each lamp's beam, in its light (particles/dust.psc).
+    b.Material({.name = "Dust", .opacity = 0.99f, .blend = 1, .diffuse = b.Texture("mote.tga")});
+    int lampNumber = 0;
+    for (const Lamp& lamp : lamps) {
+        const Vec3 beam = lamp.floor - lamp.at;
+        auto thousandths = [](float v) { return int(std::lround(v * 1000)); };
+        auto channel = [&](int shift) { return thousandths(float((lamp.rgb >> shift) & 0xFF) / 255.0f); };
+        const std::string script = WithConstants({{"BeamX", thousandths(beam.x)},
+                                                  {"BeamY", thousandths(beam.y)},
+                                                  {"BeamZ", thousandths(beam.z)},
+                                                  {"BeamRadius", thousandths(0.3f * -beam.y)},
+                                                  {"LampR", channel(16)},
+                                                  {"LampG", channel(8)},
+                                                  {"LampB", channel(0)}},
+                                                 ParticleScript("dust"));
+        ParticleSystem(b, "Dust" + std::to_string(++lampNumber), "Dust", 500, script, lamp.at);
+    }
 
     // The camera: along the pendulums, across to the steps as the balls go
     // down, round the orrery, then up and back over the room.

@@ -23,8 +23,10 @@ const std::vector<WorldTexture>& BunkerTextures();
 const std::vector<WorldTexture>& HandTextures();
 const std::vector<WorldTexture>& CorridorTextures();
 const std::vector<WorldTexture>& PhysicsTextures();
+const std::vector<WorldTexture>& ParticleTextures();  // the particles' sprites (ParticleKit.h)
 
-// All of them, the kit first, then the worlds in running order.
+// All of them, the kit first, then the worlds in running order, then the
+// particles' sprites.
 const std::vector<WorldTexture>& WorldTextures();
 
 } // namespace content::worlds

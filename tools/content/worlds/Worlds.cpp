@@ -29,7 +29,8 @@ const std::vector<WorldTexture>& WorldTextures()
     static const std::vector<WorldTexture> all = [] {
         std::vector<WorldTexture> list;
         for (const auto* part : {&KitTextures(), &AmisTextures(), &CityTextures(), &MoelliTextures(),
-                                 &BunkerTextures(), &HandTextures(), &CorridorTextures(), &PhysicsTextures()})
+                                 &BunkerTextures(), &HandTextures(), &CorridorTextures(), &PhysicsTextures(),
+                                 &ParticleTextures()})
             list.insert(list.end(), part->begin(), part->end());
         return list;
     }();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "music/Dsp.h"
 
@@ -85,9 +86,11 @@ void ReverbSide(const std::vector<float>& own, const std::vector<float>& other, 
 
 void Reverb(const Stereo& in, float roomSize, float damping, float wet, Stereo& out) {
   const float feedback = 0.7f + 0.28f * roomSize;
-  // Both sides hear a little of the other, so a hard-panned send still fills the room.
+  // Both sides hear a little of the other, so a hard-panned send still fills
+  // the room. Each side writes only its own output: the two run side by side.
+  std::thread right([&] { ReverbSide(in.right, in.left, 0.8f, 0.2f, kSpread, feedback, damping, wet, out.right); });
   ReverbSide(in.left, in.right, 0.8f, 0.2f, 0, feedback, damping, wet, out.left);
-  ReverbSide(in.right, in.left, 0.8f, 0.2f, kSpread, feedback, damping, wet, out.right);
+  right.join();
 }
 
 void HighCut(Stereo& mix, float hz) {
@@ -95,15 +98,19 @@ void HighCut(Stereo& mix, float hz) {
   // Butterworth poles, 1 / (2 cos((2k - 1) pi / 16)); the filter's
   // resonance r gives Q = 1 / (2 - 2r).
   static constexpr float kQ[4] = {0.50979558f, 0.60134489f, 0.89997622f, 2.56291545f};
-  for (std::vector<float>* channel : {&mix.left, &mix.right}) {
+  // The two channels are filtered side by side.
+  auto filter = [&](std::vector<float>& channel) {
     Svf sections[4];
     for (int k = 0; k < 4; ++k) sections[k].Set(hz, 1.0f - 0.5f / kQ[k]);
-    for (float& x : *channel) {
+    for (float& x : channel) {
       float y = x;
       for (Svf& s : sections) y = s.Process(y).low;
       x = y;
     }
-  }
+  };
+  std::thread right([&] { filter(mix.right); });
+  filter(mix.left);
+  right.join();
 }
 
 }  // namespace content::music

@@ -2,10 +2,30 @@
 #include "archive/CFLFormat.h"
 
 #include <cstring>
+#include <libdeflate.h>
 #include <new>
 #include <zlib.h>
 
 namespace {
+
+// A whole stream that ends with its right check value and inflates to at most
+// `capacity` bytes: the fast inflater decodes it in one call. Anything else
+// (a stream cut short, damaged, or longer than declared) is left to zlib,
+// whose partial results the filter needs. False when it did not decode.
+bool InflateWhole(const uint8_t* stream, uint32_t length, uint8_t* out, uint32_t capacity, uint64_t& produced)
+{
+    thread_local struct Decompressor {
+        libdeflate_decompressor* handle = libdeflate_alloc_decompressor();
+        ~Decompressor() { libdeflate_free_decompressor(handle); }
+    } decompressor;
+    if (!decompressor.handle)
+        return false;
+    size_t actual = 0;
+    if (libdeflate_zlib_decompress(decompressor.handle, stream, length, out, capacity, &actual) != LIBDEFLATE_SUCCESS)
+        return false;
+    produced = actual;
+    return true;
+}
 
 // True when `stream`, which has used all its input, stopped only for want of
 // its Adler-32 check value: the value zlib has computed for the output so far
@@ -75,6 +95,13 @@ void CFLRH_Zlib::Unpack(const uint8_t* input, std::unique_ptr<uint8_t[]>& output
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[unpacked]);
     if (!buffer)
         return;
+
+    uint64_t whole = 0;
+    if (InflateWhole(input + CFL_ZLIB_LENGTH_SIZE, streamLength, buffer.get(), unpacked, whole)) {
+        outputLength = uint32_t(whole);
+        output = std::move(buffer);
+        return;
+    }
 
     // Inflate the whole stream. Output past the declared length goes to a
     // scratch block and is dropped, but the stream is still read to its end:

@@ -14,14 +14,14 @@ namespace {
 // whose partial results the filter needs. False when it did not decode.
 bool InflateWhole(const uint8_t* stream, uint32_t length, uint8_t* out, uint32_t capacity, uint64_t& produced)
 {
-    thread_local struct Decompressor {
-        libdeflate_decompressor* handle = libdeflate_alloc_decompressor();
-        ~Decompressor() { libdeflate_free_decompressor(handle); }
-    } decompressor;
-    if (!decompressor.handle)
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    if (!decompressor)
         return false;
     size_t actual = 0;
-    if (libdeflate_zlib_decompress(decompressor.handle, stream, length, out, capacity, &actual) != LIBDEFLATE_SUCCESS)
+    const libdeflate_result result =
+        libdeflate_zlib_decompress(decompressor, stream, length, out, capacity, &actual);
+    libdeflate_free_decompressor(decompressor);
+    if (result != LIBDEFLATE_SUCCESS)
         return false;
     produced = actual;
     return true;

@@ -1,13 +1,23 @@
 // The player's process entry. Nothing the player does is meant to throw;
 // should anything escape all the same, it ends the run with a message and
 // the failure status instead of an abort.
+#include "platform/os/Heap.h"
 #include "shell/Startup.h"
 
 #include <cstdio>
 #include <exception>
 
+namespace {
+
+// The heap the show's content is loaded into (about 170 MB at its peak over
+// the whole show), reserved before the device's thread starts.
+constexpr size_t kHeapReserve = 256u << 20;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    os::ReserveHeap(kHeapReserve);
     try {
         return shell::ShowMain(argc, argv);
     } catch (const std::exception& error) {

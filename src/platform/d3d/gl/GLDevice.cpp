@@ -1,31 +1,16 @@
 #include "platform/d3d/gl/GLDevice.h"
 
+#include "platform/os/Heap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <malloc.h>
 
 namespace d3d::gl {
 
 namespace {
 
 constexpr size_t kInitialRing = 4u << 20;
-
-// The software rasteriser allocates and frees its working memory on every
-// draw. With the C library's defaults, freed blocks go back to the kernel
-// (trimmed or unmapped) and come back as page faults on the next draw, which
-// costs about as much as the drawing itself. Keeping that memory in the
-// process makes the per-draw cost what the rasteriser itself needs.
-void KeepFreedMemory()
-{
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        mallopt(M_TRIM_THRESHOLD, 256 << 20);
-        mallopt(M_TOP_PAD, 64 << 20);
-        return true;
-    }();
-    (void)done;
-}
 
 void ColourToFloats(D3DCOLOR colour, float out[4])
 {
@@ -221,7 +206,9 @@ GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& para
                            HRESULT& result, std::string& error)
 {
     result = D3DERR_NOTAVAILABLE;
-    KeepFreedMemory();
+    // The software rasteriser allocates and frees working memory on every
+    // draw; it stays in the process.
+    os::KeepFreedMemory();
     background = background && !window;
     std::shared_ptr<GLContext> context = window       ? GLContext::CreateForWindow(window, error)
                                          : background ? GLContext::Windowless()

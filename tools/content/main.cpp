@@ -13,9 +13,14 @@ namespace fs = std::filesystem;
 
 static int Run(int argc, char** argv)
 {
-    if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: content OUTDIR\n");
-        return argc == 2 ? 0 : 2;
+    constexpr const char* kUsage = "usage: content OUTDIR\n";
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc != 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     const fs::path root = argv[1];
     for (const content::Entry& entry : content::Entries()) {

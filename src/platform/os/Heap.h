@@ -10,12 +10,12 @@
 //
 // ReserveHeap(bytes): KeepFreedMemory, one allocation arena for every thread,
 // and the heap grown by `bytes` at once with the kernel advised to back it
-// with 2 MB pages where it offers them. Loading the show touches about
-// 150 MB of fresh memory: some 20,000 page faults in 4 KB pages, each costly
-// on a virtual machine, and a few hundred in 2 MB pages. Call it first in
-// main, before any thread starts. Returns the bytes so advised: 0 when the
-// allocator in use (a memory checker's, say) or the kernel offers no such heap,
-// and the program runs as before.
+// with 2 MB pages where it offers them. Loading the show fills about 60 MB of
+// fresh heap, the graphics driver's memory beside it: some 16,000 page faults
+// in 4 KB pages, each costly on a virtual machine, and a few dozen in 2 MB
+// pages. Call it first in main, before any thread starts. Returns the bytes
+// so advised: 0 when the allocator in use (a memory checker's, say) or the
+// kernel offers no such heap, and the program runs as before.
 #pragma once
 
 #include <cstddef>

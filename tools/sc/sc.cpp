@@ -3,13 +3,13 @@
 // message goes to standard error as one line "FILE(LINE) Error [NNN]: ...".
 // Exit status: 0 clean, 1 warnings only, 2 errors, 3 usage error.
 // "sc --help" prints the options and exits with 0.
+#include "platform/os/Heap.h"
 #include "script/compiler/DiskHooks.h"
 #include "script/compiler/ScriptCompiler.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <malloc.h>
 
 namespace {
 
@@ -17,9 +17,7 @@ int Run(int argc, char** argv)
 {
     // The compile grows its texts and tables many times: keep freed memory in
     // the process instead of mapping and unmapping it for every large buffer.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
+    os::KeepFreedMemory();
     script::compiler::DiskHooks hooks;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {

@@ -393,7 +393,9 @@ private:
     MemoryHooks inner_;
 };
 
-TEST(Compiler, AFullDiskIsFatalAndLeavesNoImage)
+// Compiles a one-line "Script.psc" from the memory store through hooks with
+// `fault`; the boxes it shows are in `boxes`, the store keeps what it wrote.
+int CompileWithFault(Fault fault)
 {
     MemoryFileStore& store = MemoryFileStore::Instance();
     store.Clear();
@@ -402,8 +404,14 @@ TEST(Compiler, AFullDiskIsFatalAndLeavesNoImage)
     char program[] = "proggie", name[] = "Script.psc";
     char* argv[] = { program, name, nullptr };
     boxes.clear();
-    FaultyHooks hooks(Fault::FullDisk);
-    EXPECT_EQ(Compile(2, argv, hooks), 2);
+    FaultyHooks hooks(fault);
+    return Compile(2, argv, hooks);
+}
+
+TEST(Compiler, AFullDiskIsFatalAndLeavesNoImage)
+{
+    MemoryFileStore& store = MemoryFileStore::Instance();
+    EXPECT_EQ(CompileWithFault(Fault::FullDisk), 2);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], "Script.psc(1) Fatal [101]: cannot write the output: disk full");
     EXPECT_EQ(boxes[1], "\nCompilation aborted.");
@@ -426,14 +434,7 @@ TEST(Compiler, AnExceptionIsAnInternalErrorNotAnEscape)
     };
     for (const auto& c : cases) {
         MemoryFileStore& store = MemoryFileStore::Instance();
-        store.Clear();
-        const std::string source = "main() { return 1; }";
-        store.Add("Script.psc", source.data(), source.size());
-        char program[] = "proggie", name[] = "Script.psc";
-        char* argv[] = { program, name, nullptr };
-        boxes.clear();
-        FaultyHooks hooks(c.fault);
-        EXPECT_EQ(Compile(2, argv, hooks), 2);
+        EXPECT_EQ(CompileWithFault(c.fault), 2);
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(store.Find("Script.bin") != nullptr, c.image);
         store.Clear();

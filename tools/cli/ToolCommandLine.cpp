@@ -15,11 +15,6 @@ bool Is(const char* argument, const char* option)
 
 } // namespace
 
-std::string VersionLine(const ToolUsage& tool)
-{
-    return std::string(tool.name) + " " + HALOPARVI_VERSION;
-}
-
 int AnswerHelpOrVersion(const ToolUsage& tool, int argc, const char* const* argv)
 {
     bool help = false, version = false;
@@ -37,7 +32,7 @@ int AnswerHelpOrVersion(const ToolUsage& tool, int argc, const char* const* argv
                    "  --version   show the version\n",
                    stdout);
     } else {
-        std::printf("%s\n", VersionLine(tool).c_str());
+        std::printf("%s %s\n", tool.name, HALOPARVI_VERSION);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "%s: cannot write to standard output: %s\n", tool.name, std::strerror(errno));

@@ -30,7 +30,4 @@ int AnswerHelpOrVersion(const ToolUsage& tool, int argc, const char* const* argv
 // Prints "NAME: why" and the usage on standard error; returns usageStatus.
 int RefuseCommandLine(const ToolUsage& tool, const std::string& why);
 
-// "NAME VERSION", the line --version prints.
-std::string VersionLine(const ToolUsage& tool);
-
 } // namespace tools

@@ -2,7 +2,7 @@
 // files named as input, outputs that cannot be written. Each answers with a
 // message that names the file once, a failing exit status, and leaves alone
 // what it did not create.
-#include "archive/ArchiveTestUtil.h"
+#include "ToolRunner.h"
 #include "scene/zcb/ZcbWriter.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +17,15 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string err;
-};
+using Result = toolstest::ToolRun;
 
 class ToolFiles : public ::testing::Test {
 protected:
-    // Runs `command` in the scratch folder with a time guard, so a tool that
-    // reads a device endlessly fails the test instead of hanging it.
+    // Runs `command` in the scratch folder; the time guard makes a tool that
+    // reads a device endlessly fail the test instead of hanging it.
     Result Run(const std::string& command, const std::string& out = "/dev/null")
     {
-        const std::string line = "cd '" + dir_.path().string() + "' && timeout 60 " + command + " >" + out +
-                                 " 2>'" + (dir_ / "stderr") + "'";
-        const int raw = std::system(line.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        const Bytes err = ReadBytes(dir_ / "stderr");
-        r.err.assign(err.begin(), err.end());
-        return r;
+        return toolstest::RunTool(dir_.path(), command, out);
     }
 
     // A scene file whose only content is one texture read from the file `texture`.

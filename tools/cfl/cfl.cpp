@@ -10,6 +10,7 @@
 #include "archive/CFLArchive.h"
 #include "archive/CFLArchiveWriter.h"
 #include "platform/file/RegularFile.h"
+#include "ToolCommandLine.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -25,11 +26,22 @@
 
 namespace {
 
-constexpr const char* USAGE =
+const tools::ToolUsage USAGE = {
+    "cfl",
     "usage: cfl list ARCHIVE\n"
     "       cfl extract ARCHIVE NAME [-o FILE]\n"
     "       cfl pack OUT [--filter CODE] FILE...\n"
-    "       cfl append EXE ARCHIVE OUT\n";
+    "       cfl append EXE ARCHIVE OUT\n",
+    "Lists, extracts and writes CFL3 archives.\n"
+    "\n"
+    "  list      one line per entry: unpacked size, filter code, name\n"
+    "  extract   an entry's bytes, to standard output or FILE\n"
+    "  pack      a stand-alone archive of the files, each under its path as given\n"
+    "            (CODE: the filter code of every entry, default 1, zlib)\n"
+    "  append    EXE followed by ARCHIVE and its trailer, written to OUT\n",
+    1, // usage error: cfl ends every failure with status 1
+    1, // standard output cannot be written
+};
 
 int Fail(const std::string& message)
 {
@@ -37,10 +49,20 @@ int Fail(const std::string& message)
     return 1;
 }
 
-int Usage()
+int Refuse(const std::string& why)
 {
-    std::fputs(USAGE, stderr);
-    return 1;
+    return tools::RefuseCommandLine(USAGE, why);
+}
+
+// Refuses a command line of `command` with fewer than `least` or more than
+// `most` words (the program's name and the command included); 0 when it fits.
+int RefuseCount(int argc, char** argv, int least, int most, const char* needs)
+{
+    if (argc < least)
+        return Refuse(std::string(argv[1]) + " needs " + needs);
+    if (argc > most)
+        return Refuse(std::string("unexpected argument \"") + argv[most] + "\"");
+    return 0;
 }
 
 // Reads a regular file of at most 4 GiB - 1 bytes, the most an archive entry
@@ -105,8 +127,8 @@ bool ParseCode(const char* text, uint32_t& code)
 
 int List(int argc, char** argv)
 {
-    if (argc != 3)
-        return Usage();
+    if (const int status = RefuseCount(argc, argv, 3, 3, "ARCHIVE"))
+        return status;
     CFLArchive archive;
     std::string error;
     if (!archive.Open(argv[2], &error))
@@ -125,10 +147,14 @@ int List(int argc, char** argv)
 int Extract(int argc, char** argv)
 {
     const char* output = nullptr;
-    if (argc == 6 && std::strcmp(argv[4], "-o") == 0)
+    if (const int status = RefuseCount(argc, argv, 4, 6, "ARCHIVE and NAME"))
+        return status;
+    if (argc > 4 && std::strcmp(argv[4], "-o") != 0)
+        return Refuse(std::string("unexpected argument \"") + argv[4] + "\"");
+    if (argc == 5)
+        return Refuse("-o needs a file name");
+    if (argc == 6)
         output = argv[5];
-    else if (argc != 4)
-        return Usage();
     CFLArchive archive;
     std::string error;
     if (!archive.Open(argv[2], &error))
@@ -144,20 +170,22 @@ int Extract(int argc, char** argv)
 
 int Pack(int argc, char** argv)
 {
-    if (argc < 3)
-        return Usage();
+    if (const int status = RefuseCount(argc, argv, 4, argc, "OUT and at least one FILE"))
+        return status;
     uint32_t code = 1;
     std::vector<const char*> files;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--filter") == 0) {
-            if (++i == argc || !ParseCode(argv[i], code))
-                return i == argc ? Usage() : Fail(std::string("bad filter code \"") + argv[i] + "\"");
+            if (++i == argc)
+                return Refuse("--filter needs a code");
+            if (!ParseCode(argv[i], code))
+                return Refuse(std::string("--filter: bad filter code \"") + argv[i] + "\" (a number from 0 to 0xFFFFFFFF)");
         } else {
             files.push_back(argv[i]);
         }
     }
     if (files.empty())
-        return Usage();
+        return Refuse("pack needs at least one FILE");
 
     CFLArchiveWriter writer;
     std::vector<uint8_t> bytes;
@@ -176,8 +204,8 @@ int Pack(int argc, char** argv)
 
 int Append(int argc, char** argv)
 {
-    if (argc != 5)
-        return Usage();
+    if (const int status = RefuseCount(argc, argv, 5, 5, "EXE, ARCHIVE and OUT"))
+        return status;
     std::vector<uint8_t> host, archive;
     std::string error;
     CFLArchive check; // for a message that names the file
@@ -194,13 +222,11 @@ int Append(int argc, char** argv)
 
 static int Run(int argc, char** argv)
 {
+    if (const int status = tools::AnswerHelpOrVersion(USAGE, argc, argv); status >= 0)
+        return status;
     if (argc < 2)
-        return Usage();
+        return Refuse("no command given");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h") {
-        std::fputs(USAGE, stdout);
-        return 0;
-    }
     if (command == "list")
         return List(argc, argv);
     if (command == "extract")
@@ -209,7 +235,7 @@ static int Run(int argc, char** argv)
         return Pack(argc, argv);
     if (command == "append")
         return Append(argc, argv);
-    return Usage();
+    return Refuse("unknown command \"" + command + "\"");
 }
 
 // Nothing here is meant to throw; should anything escape all the same, the

@@ -1,6 +1,7 @@
 // content OUTDIR: writes every generated archive entry as a file under
 // OUTDIR, named by its entry name ("data/white.tga" -> OUTDIR/data/white.tga).
 #include "Entries.h"
+#include "ToolCommandLine.h"
 
 #include <cstdio>
 #include <exception>
@@ -11,17 +12,29 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+const tools::ToolUsage USAGE = {
+    "content",
+    "usage: content OUTDIR\n",
+    "Writes every entry of the show's archive as a file under OUTDIR, named by\n"
+    "its entry name (data/white.tga becomes OUTDIR/data/white.tga).\n",
+    2, // usage error
+    1, // standard output cannot be written
+};
+
+} // namespace
+
 static int Run(int argc, char** argv)
 {
-    constexpr const char* kUsage = "usage: content OUTDIR\n";
-    if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::fputs(kUsage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (argc != 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (const int status = tools::AnswerHelpOrVersion(USAGE, argc, argv); status >= 0)
+        return status;
+    if (argc < 2)
+        return tools::RefuseCommandLine(USAGE, "no OUTDIR given");
+    if (argv[1][0] == '-' && argv[1][1] != '\0')
+        return tools::RefuseCommandLine(USAGE, "unknown option \"" + std::string(argv[1]) + "\"");
+    if (argc > 2)
+        return tools::RefuseCommandLine(USAGE, "unexpected argument \"" + std::string(argv[2]) + "\" after OUTDIR");
     const fs::path root = argv[1];
     for (const content::Entry& entry : content::Entries()) {
         std::vector<uint8_t> bytes;

@@ -10,14 +10,20 @@
 // scrun --particles CAPACITY IMAGE ...: the same on one particle group of
 // CAPACITY, created and selected first; after "CODE VALUE" every particle of
 // the group as a line of JSON (ParticleDump.h).
+//
+// scrun --steps LIMIT IMAGE ...: the run stops with code 27 once it has
+// executed LIMIT instructions, so that a script that never returns ends too.
 #include "ParticleDump.h"
+#include "ToolCommandLine.h"
 #include "particlesystems/ParticleNatives.h"
 #include "particlesystems/ParticleSystemText.h"
 #include "script/compiler/AssemblerSource.h"
 #include "platform/file/RegularFile.h"
 #include "script/runtime/ImageLoader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,11 +40,21 @@ const NativeEntry* const NATIVE_TABLES[] = {
     particlesystems::ParticleNatives(),
 };
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: scrun [--particles CAPACITY] IMAGE|FILE.asm [FUNCTION [ARG...]]  (at most 8 integer arguments)\n");
-    return 2;
-}
+const tools::ToolUsage USAGE = {
+    "scrun",
+    "usage: scrun [--particles CAPACITY] [--steps LIMIT] IMAGE|FILE.asm [FUNCTION [ARG...]]\n",
+    "Runs a public function of a compiled script image (or of assembler text) and\n"
+    "prints \"CODE VALUE\": the result code and the result cell.\n"
+    "\n"
+    "  FUNCTION             the public function to run (default: main)\n"
+    "  ARG                  up to 8 integer arguments\n"
+    "  --particles CAPACITY run on one new particle group of CAPACITY slots, then\n"
+    "                       print each particle as a line of JSON\n"
+    "  --steps LIMIT        stop the run with code 27 after LIMIT instructions\n"
+    "                       (default: no limit)\n",
+    2, // usage error
+    2, // standard output cannot be written
+};
 
 bool ParseArgument(const char* text, cell* value)
 {
@@ -68,31 +84,73 @@ bool ParseCapacity(const char* text, int* capacity)
     return true;
 }
 
+// "--steps LIMIT": a whole number of instructions, at least 1.
+bool ParseStepLimit(const char* text, uint64_t* limit)
+{
+    const char* end = text + std::strlen(text);
+    uint64_t value = 0;
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || value == 0)
+        return false;
+    *limit = value;
+    return true;
+}
+
+struct Options {
+    int particleCapacity = -1; // no group
+    uint64_t stepLimit = 0;    // no limit
+};
+
+// Reads the options before IMAGE; `*next` becomes the index of IMAGE. Returns
+// an exit status on a refused option, else -1.
+int ReadOptions(int argc, char** argv, Options& options, int* next)
+{
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {
+        const std::string option = argv[i];
+        if (option != "--particles" && option != "--steps")
+            return tools::RefuseCommandLine(USAGE, "unknown option \"" + option + "\"");
+        const char* value = i + 1 < argc ? argv[++i] : nullptr;
+        if (option == "--particles") {
+            const std::string range = "a capacity from 0 to " + std::to_string(particlesystems::kMaxParticleCapacity);
+            if (!value)
+                return tools::RefuseCommandLine(USAGE, "--particles needs " + range);
+            if (!ParseCapacity(value, &options.particleCapacity))
+                return tools::RefuseCommandLine(USAGE, "--particles wants " + range + ", not \"" + value + "\"");
+        } else {
+            const std::string range = "a number of instructions from 1 to " + std::to_string(UINT64_MAX);
+            if (!value)
+                return tools::RefuseCommandLine(USAGE, "--steps needs " + range);
+            if (!ParseStepLimit(value, &options.stepLimit))
+                return tools::RefuseCommandLine(USAGE, "--steps wants " + range + ", not \"" + value + "\"");
+        }
+    }
+    *next = i;
+    return -1;
+}
+
 } // namespace
 
 static int Run(int argc, char** argv)
 {
-    int particleCapacity = -1; // no group
-    if (argc > 1 && std::strcmp(argv[1], "--particles") == 0) {
-        if (argc < 3 || !ParseCapacity(argv[2], &particleCapacity)) {
-            std::fprintf(stderr, "scrun: --particles needs a capacity from 0 to %d\n",
-                         int(particlesystems::kMaxParticleCapacity));
-            return Usage();
-        }
-        argv += 2;
-        argc -= 2;
-    }
-    if (argc < 2 || argc > 11)
-        return Usage();
-    const std::string path = argv[1];
-    const char* function = argc > 2 ? argv[2] : "main";
+    if (const int status = tools::AnswerHelpOrVersion(USAGE, argc, argv); status >= 0)
+        return status;
+    Options options;
+    int first = 0; // IMAGE
+    if (const int status = ReadOptions(argc, argv, options, &first); status >= 0)
+        return status;
+    if (first >= argc)
+        return tools::RefuseCommandLine(USAGE, "no IMAGE given");
+    const std::string path = argv[first];
+    const char* function = first + 1 < argc ? argv[first + 1] : "main";
     cell args[8] = {};
-    const int count = argc > 3 ? argc - 3 : 0;
+    const int count = argc - std::min(argc, first + 2);
+    if (count > 8)
+        return tools::RefuseCommandLine(USAGE, "at most 8 arguments: \"" + std::string(argv[first + 2 + 8]) +
+                                                   "\" is one too many");
     for (int i = 0; i < count; ++i)
-        if (!ParseArgument(argv[3 + i], &args[i])) {
-            std::fprintf(stderr, "scrun: \"%s\" is not an integer\n", argv[3 + i]);
-            return Usage();
-        }
+        if (!ParseArgument(argv[first + 2 + i], &args[i]))
+            return tools::RefuseCommandLine(USAGE, "\"" + std::string(argv[first + 2 + i]) + "\" is not an integer");
 
     // No image the loader accepts is larger than its memory bound, and no
     // script's assembler text comes near it either.
@@ -116,8 +174,8 @@ static int Run(int argc, char** argv)
         bytes = std::move(image);
     }
 
-    if (particleCapacity >= 0 && !CreateParticleGroup(particleCapacity)) {
-        std::fprintf(stderr, "scrun: cannot create a particle group of %d\n", particleCapacity);
+    if (options.particleCapacity >= 0 && !CreateParticleGroup(options.particleCapacity)) {
+        std::fprintf(stderr, "scrun: cannot create a particle group of %d\n", options.particleCapacity);
         return 2;
     }
 
@@ -126,6 +184,7 @@ static int Run(int argc, char** argv)
     int code = LoadImage(machine, bytes.data(), bytes.size(), block);
     cell result = 0;
     if (code == ERR_NONE) {
+        machine.stepLimit = options.stepLimit;
         for (const NativeEntry* table : NATIVE_TABLES)
             if (table)
                 BindNatives(machine, table);
@@ -137,7 +196,11 @@ static int Run(int argc, char** argv)
             code = Execute(machine, &result, entry, count, args);
     }
     std::printf("%d %d\n", code, result);
-    if (particleCapacity >= 0)
+    // A script may also halt with 27 itself; only a run with a limit can have met it.
+    if (code == ERR_STEPLIMIT && options.stepLimit != 0)
+        std::fprintf(stderr, "scrun: the run reached the limit of %llu instructions (--steps) and was stopped\n",
+                     static_cast<unsigned long long>(options.stepLimit));
+    if (options.particleCapacity >= 0)
         PrintParticles(stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "scrun: cannot write to standard output: %s\n", std::strerror(errno));

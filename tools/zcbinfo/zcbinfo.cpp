@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ParticleSystemListing.h"
+#include "ToolCommandLine.h"
 #include "WorldJson.h"
 #include "archive/CFLArchive.h"
 #include "platform/d3d/D3D8.h"
@@ -22,11 +23,16 @@ using namespace scene;
 
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: zcbinfo [--archive FILE] SCENE\n");
-    return 1;
-}
+const tools::ToolUsage USAGE = {
+    "zcbinfo",
+    "usage: zcbinfo [--archive FILE] SCENE\n",
+    "Loads a scene file and prints the loaded world as JSON.\n"
+    "\n"
+    "  SCENE           a scene file on disk, or with --archive an entry name\n"
+    "  --archive FILE  read the scene and its pictures from the archive FILE\n",
+    2, // usage error
+    1, // standard output cannot be written
+};
 
 // Compiler messages as lines on standard error; no boxes, no banner.
 void CompilerMessage(const char* text, const char*)
@@ -40,20 +46,26 @@ void CompilerPrint(const char*) {}
 
 static int Run(int argc, char** argv)
 {
+    if (const int status = tools::AnswerHelpOrVersion(USAGE, argc, argv); status >= 0)
+        return status;
     const char* archivePath = nullptr;
     const char* scene = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--archive") == 0 && i + 1 < argc) {
+        const std::string argument = argv[i];
+        if (argument == "--archive") {
+            if (i + 1 == argc)
+                return tools::RefuseCommandLine(USAGE, "--archive needs a file name");
             archivePath = argv[++i];
-        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            return Usage();
+        } else if (argument[0] == '-' && argument.size() > 1) {
+            return tools::RefuseCommandLine(USAGE, "unknown option \"" + argument + "\"");
         } else if (!scene) {
             scene = argv[i];
         } else {
-            return Usage();
+            return tools::RefuseCommandLine(USAGE, "unexpected argument \"" + argument + "\" after SCENE");
         }
     }
-    if (!scene) return Usage();
+    if (!scene)
+        return tools::RefuseCommandLine(USAGE, "no SCENE given");
 
     CFLArchive archive;
     if (archivePath) {

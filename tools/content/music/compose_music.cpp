@@ -5,13 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "ToolCommandLine.h"
 #include "music/Arrangement.h"
 #include "music/Music.h"
 
+namespace {
+
+const tools::ToolUsage USAGE = {
+    "compose-music",
+    "usage: compose-music OUT.mp3\n",
+    "Writes the show's music to OUT.mp3 and lists its sections with their start\n"
+    "times and how it was mastered.\n",
+    2, // usage error
+    1, // standard output cannot be written
+};
+
+}  // namespace
+
 static int Run(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: compose-music OUT.mp3\n");
-    return 2;
+  if (const int status = tools::AnswerHelpOrVersion(USAGE, argc, argv); status >= 0) {
+    return status;
+  }
+  if (argc < 2) {
+    return tools::RefuseCommandLine(USAGE, "no OUT.mp3 given");
+  }
+  if (argv[1][0] == '-') {
+    return tools::RefuseCommandLine(USAGE, "unknown option \"" + std::string(argv[1]) + "\"");
+  }
+  if (argc > 2) {
+    return tools::RefuseCommandLine(USAGE, "unexpected argument \"" + std::string(argv[2]) + "\" after OUT.mp3");
   }
   std::vector<uint8_t> mp3;
   std::string error;

@@ -26,6 +26,8 @@ constexpr Named NAMES[] = {
     { "array-parameters", ARRAY_PARAMETERS },
     { "array-copies", ARRAY_COPIES },
     { "public-variables", PUBLIC_VARIABLES },
+    { "named-arguments", NAMED_ARGUMENTS },
+    { "constants", CONSTANTS },
 };
 
 } // namespace

@@ -25,7 +25,9 @@ enum Feature : uint32_t {
     ARRAY_PARAMETERS = 1u << 11,    // array parameters, sized and unsized
     ARRAY_COPIES = 1u << 12,        // whole-array assignment
     PUBLIC_VARIABLES = 1u << 13,    // "public" global variables
-    ALL_FEATURES = (1u << 14) - 1,
+    NAMED_ARGUMENTS = 1u << 14,     // ".name = value" arguments
+    CONSTANTS = 1u << 15,           // "const", "#define" and "enum" names
+    ALL_FEATURES = (1u << 16) - 1,
 };
 
 // The set named by `text`; false (and *error set) on an unknown name.

@@ -158,6 +158,7 @@ private:
 
     int32_t RandomValue();
     ExprPtr RandomLiteral();
+    void MakeConstants();
     void MakeGlobals();
     void MakeSignatures();
     void MakeBody(Function& f, int index);
@@ -263,6 +264,31 @@ ExprPtr Builder::RandomLiteral()
         }
     }
     return e;
+}
+
+void Builder::MakeConstants()
+{
+    if (!Has(CONSTANTS))
+        return;
+    for (int n = rng_.Range(0, 4); n > 0; --n) {
+        Constant c;
+        c.form = Constant::Form(rng_.Below(3));
+        c.value = RandomValue();
+        c.name = NewName(c.form == Constant::DEFINE ? "D" : c.form == Constant::ENUM ? "E" : "C");
+        c.startsEnum = c.form == Constant::ENUM;
+        program_->constants.push_back(c);
+        if (c.form != Constant::ENUM)
+            continue;
+        // further items of the same enumeration, some counting on
+        for (int k = rng_.Range(0, 2); k > 0; --k) {
+            Constant item;
+            item.form = Constant::ENUM;
+            item.name = NewName("E");
+            item.implicit = rng_.Chance(60) && program_->constants.back().value != INT32_MAX;
+            item.value = item.implicit ? Wrap(uint32_t(program_->constants.back().value) + 1u) : RandomValue();
+            program_->constants.push_back(item);
+        }
+    }
 }
 
 void Builder::MakeGlobals()
@@ -390,6 +416,12 @@ ExprPtr Builder::ArrayCell(const Symbol* array, int depth)
 ExprPtr Builder::Leaf()
 {
     const int r = rng_.Below(100);
+    if (r < 5 && !program_->constants.empty()) {
+        const Constant& c = program_->constants[rng_.Below(int(program_->constants.size()))];
+        ExprPtr e = MakeLiteral(c.value);
+        e->text = c.name;
+        return e;
+    }
     if (r < 35)
         return RandomLiteral();
     if (r < 80) {
@@ -422,7 +454,7 @@ ExprPtr Builder::Divisor(int depth)
 
 const Function* Builder::Callee()
 {
-    const int limit = function_->isPublic ? helpers_ : functionIndex_;
+    const int limit = functionIndex_;
     if (limit == 0 || callsLeft_ <= 0)
         return nullptr;
     --callsLeft_;
@@ -460,6 +492,41 @@ ExprPtr Builder::CallOf(const Function* callee, int depth)
     e->kind = Expr::Call;
     e->function = callee;
     const size_t n = callee->params.size();
+    if (Has(NAMED_ARGUMENTS) && n > 0 && rng_.Chance(25)) {
+        // positional arguments, then the rest by name in any order; every
+        // argument is free of side effects, so their order does not matter
+        e->firstNamed = rng_.Below(int(n));
+        for (size_t i = 0; i < n; ++i) {
+            const Symbol* p = callee->params[i];
+            e->placeholder.push_back(false);
+            if (i >= e->firstNamed) {
+                e->named.push_back(i);
+                if (p->hasDefault && rng_.Chance(40)) {
+                    e->kids.push_back(nullptr);
+                    continue;
+                }
+            }
+            if (p->shape == Shape::Reference) {
+                const auto arrays = Arrays();
+                if (!arrays.empty() && rng_.Chance(25))
+                    e->kids.push_back(ArrayCell(arrays[rng_.Below(int(arrays.size()))], 0));
+                else {
+                    const auto scalars = Scalars(true);
+                    e->kids.push_back(MakeVariable(scalars[rng_.Below(int(scalars.size()))]));
+                }
+            } else if (p->shape == Shape::Array) {
+                std::vector<const Symbol*> fits;
+                for (const Symbol* a : Arrays())
+                    if (a->dims == 1 && a->rows == p->rows && (a->sized || !p->sized))
+                        fits.push_back(a);
+                e->kids.push_back(MakeVariable(fits[rng_.Below(int(fits.size()))]));
+            } else
+                e->kids.push_back(Leaf());
+        }
+        for (size_t i = e->named.size(); i > 1; --i)
+            std::swap(e->named[i - 1], e->named[rng_.Below(int(i))]);
+        return e;
+    }
     // trailing parameters with defaults may be left out
     size_t given = n;
     while (given > 0 && callee->params[given - 1]->hasDefault && rng_.Chance(40))
@@ -910,6 +977,7 @@ void Builder::MakeCalls()
 std::unique_ptr<Program> Builder::Build()
 {
     program_ = std::make_unique<Program>();
+    MakeConstants();
     MakeGlobals();
     MakeSignatures();
     for (int i = 0; i < int(program_->functions.size()); ++i)

@@ -119,11 +119,17 @@ Text Render(const Expr& e)
     }
     case Expr::Call: {
         std::string s = e.function->name + "(";
-        for (size_t i = 0; i < e.kids.size(); ++i) {
-            if (i)
-                s += ", ";
+        bool first = true;
+        for (size_t i = 0; i < e.kids.size() && i < e.firstNamed; ++i) {
+            s += first ? "" : ", ";
             s += e.kids[i] ? At(*e.kids[i], OR) : "_";
+            first = false;
         }
+        for (size_t i : e.named)
+            if (e.kids[i]) {
+                s += (first ? "." : ", .") + e.function->params[i]->name + " = " + At(*e.kids[i], OR);
+                first = false;
+            }
         return { s + ")", PRIMARY };
     }
     }
@@ -265,6 +271,19 @@ void Writer::Statement(const Stmt& s, int indent)
 std::string Print(const Program& program)
 {
     Writer w;
+    for (size_t i = 0; i < program.constants.size(); ++i) {
+        const Constant& c = program.constants[i];
+        if (c.form == Constant::CONST)
+            w.Line(0, "const " + c.name + " = " + Number(c.value) + ";");
+        else if (c.form == Constant::DEFINE)
+            w.Line(0, "#define " + c.name + " " + Number(c.value));
+        else {
+            const bool last = i + 1 == program.constants.size() || program.constants[i + 1].startsEnum ||
+                              program.constants[i + 1].form != Constant::ENUM;
+            w.out += (c.startsEnum ? "enum { " : "") + c.name + (c.implicit ? "" : " = " + Number(c.value)) +
+                     (last ? " };\n" : ", ");
+        }
+    }
     for (const Program::Item& item : program.layout) {
         if (!item.isFunction) {
             const Symbol& g = *program.globals[item.index];

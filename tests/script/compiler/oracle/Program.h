@@ -6,6 +6,7 @@
 // Every value is a 32-bit cell kept as int32_t.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +73,10 @@ struct Expr {
     // Call: per argument, whether it was given as "_" (true) or left out at
     // the end (false) when its kid is null.
     std::vector<bool> placeholder;
+    // Call: arguments from this parameter on are written by name, in the
+    // order of `named` (parameter indexes); null kids among them are left out.
+    size_t firstNamed = SIZE_MAX;
+    std::vector<size_t> named;
 
     bool IsConstant() const; // a value the compiler folds
 };
@@ -123,7 +128,18 @@ struct HostCall {
     std::vector<int32_t> args;
 };
 
+// A named constant at the top of the file.
+struct Constant {
+    enum Form { CONST, DEFINE, ENUM };
+    std::string name;
+    int32_t value = 0;
+    Form form = CONST;
+    bool implicit = false; // an enum item that takes the previous item's value plus 1
+    bool startsEnum = false;
+};
+
 struct Program {
+    std::vector<Constant> constants;
     std::vector<std::unique_ptr<Symbol>> globals;
     std::vector<std::unique_ptr<Function>> functions;
     // The order of the source text: a global (index into globals) or a

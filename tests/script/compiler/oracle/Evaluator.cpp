@@ -299,6 +299,10 @@ Flow Interpreter::Exec(const Stmt& s, Frame& frame)
         return Flow::Return;
     case Stmt::Exit:
         throw Stop{ 1, Eval(*s.expr, frame), false, "" };
+    case Stmt::Conditional:
+        if (s.expr->value != 0)
+            return Exec(*s.body[0], frame);
+        return s.body.size() > 1 ? Exec(*s.body[1], frame) : Flow::Normal;
     case Stmt::Copy: {
         const Place to = Lookup(s.symbol, frame), from = Lookup(s.source, frame);
         const Memory copy(from.memory->begin() + from.offset, from.memory->begin() + from.offset + s.source->Cells());

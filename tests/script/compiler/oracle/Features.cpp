@@ -28,6 +28,8 @@ constexpr Named NAMES[] = {
     { "public-variables", PUBLIC_VARIABLES },
     { "named-arguments", NAMED_ARGUMENTS },
     { "constants", CONSTANTS },
+    { "layout", LAYOUT },
+    { "conditionals", CONDITIONALS },
 };
 
 } // namespace

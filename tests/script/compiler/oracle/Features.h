@@ -27,7 +27,9 @@ enum Feature : uint32_t {
     PUBLIC_VARIABLES = 1u << 13,    // "public" global variables
     NAMED_ARGUMENTS = 1u << 14,     // ".name = value" arguments
     CONSTANTS = 1u << 15,           // "const", "#define" and "enum" names
-    ALL_FEATURES = (1u << 16) - 1,
+    LAYOUT = 1u << 16,              // continued lines, left-out semicolons, comments
+    CONDITIONALS = 1u << 17,        // "#if", "#else", "#endif" around statements
+    ALL_FEATURES = (1u << 18) - 1,
 };
 
 // The set named by `text`; false (and *error set) on an unknown name.

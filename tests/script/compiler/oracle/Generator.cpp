@@ -83,6 +83,30 @@ StmtPtr MakeExprStmt(ExprPtr e)
     return s;
 }
 
+// Lays out some of the expression statements of a tree differently. A
+// semicolon is left out only where the next line cannot continue the
+// expression: not before a "{" (it would index characters), nor before a
+// prefix "++" or "--" (it would read as a postfix one), nor before a
+// directive (the compiler does not end the statement there).
+void Relayout(Stmt& s, Rng& rng, const Stmt* next)
+{
+    if (s.kind == Stmt::Expression && rng.Chance(30)) {
+        s.layout = rng.Below(8);
+        const bool risky = !next || next->kind == Stmt::Block || next->kind == Stmt::Conditional ||
+                           (next->kind == Stmt::Expression && next->expr->kind == Expr::Step && next->expr->prefix);
+        if (risky)
+            s.layout &= ~Stmt::NO_SEMICOLON;
+    }
+    for (size_t i = 0; i < s.body.size(); ++i) {
+        // the statements of a block are followed by their next one or "}"
+        static const Stmt closing{ Stmt::Break };
+        const Stmt* after = s.kind != Stmt::Block ? nullptr : i + 1 < s.body.size() ? s.body[i + 1].get() : &closing;
+        Relayout(*s.body[i], rng, after);
+    }
+    for (Case& c : s.cases)
+        Relayout(*c.body, rng, nullptr);
+}
+
 // The constant value of a constant expression, as the compiler folds it;
 // false when folding meets a division it cannot do.
 bool Fold(const Expr& e, int32_t* value)
@@ -326,12 +350,14 @@ void Builder::MakeSignatures()
 {
     helpers_ = rng_.Range(1, 4);
     const int publics = rng_.Range(1, 3);
-    std::vector<const Symbol*> globalScalars, globalRows;
+    std::vector<const Symbol*> globalScalars, globalRows, globalTables;
     for (const auto& g : program_->globals) {
         if (g->shape == Shape::Scalar)
             globalScalars.push_back(g.get());
         else if (g->dims == 1)
             globalRows.push_back(g.get());
+        else
+            globalTables.push_back(g.get());
     }
     for (int i = 0; i < helpers_ + publics; ++i) {
         auto f = std::make_unique<Function>();
@@ -350,11 +376,15 @@ void Builder::MakeSignatures()
                     p->defaultTarget = globalScalars[rng_.Below(int(globalScalars.size()))];
                 }
             } else if (kind >= 8 && Has(ARRAY_PARAMETERS)) {
-                const Symbol* like = globalRows[rng_.Below(int(globalRows.size()))];
+                // shaped like a global, so that a caller always has an array to pass
+                const bool table = !globalTables.empty() && rng_.Chance(30);
+                const Symbol* like = table ? globalTables[rng_.Below(int(globalTables.size()))]
+                                           : globalRows[rng_.Below(int(globalRows.size()))];
                 p->shape = Shape::Array;
-                p->dims = 1;
+                p->dims = like->dims;
                 p->rows = like->rows;
-                p->sized = rng_.Chance(70);
+                p->cols = like->cols;
+                p->sized = table || rng_.Chance(70);
             } else if (!f->isPublic && Has(DEFAULTS) && rng_.Chance(30)) {
                 p->hasDefault = true;
                 p->defaultValue = RandomValue();
@@ -517,7 +547,7 @@ ExprPtr Builder::CallOf(const Function* callee, int depth)
             } else if (p->shape == Shape::Array) {
                 std::vector<const Symbol*> fits;
                 for (const Symbol* a : Arrays())
-                    if (a->dims == 1 && a->rows == p->rows && (a->sized || !p->sized))
+                    if (a->dims == p->dims && a->rows == p->rows && a->cols == p->cols && (a->sized || !p->sized))
                         fits.push_back(a);
                 e->kids.push_back(MakeVariable(fits[rng_.Below(int(fits.size()))]));
             } else
@@ -548,7 +578,7 @@ ExprPtr Builder::CallOf(const Function* callee, int depth)
         } else if (p->shape == Shape::Array) {
             std::vector<const Symbol*> fits;
             for (const Symbol* a : Arrays())
-                if (a->dims == 1 && a->rows == p->rows && (a->sized || !p->sized))
+                if (a->dims == p->dims && a->rows == p->rows && a->cols == p->cols && (a->sized || !p->sized))
                     fits.push_back(a);
             e->kids.push_back(MakeVariable(fits[rng_.Below(int(fits.size()))]));
             e->placeholder.push_back(false);
@@ -682,8 +712,15 @@ StmtPtr Builder::Declaration(int depth, bool topLevel)
 
 StmtPtr Builder::Body(int depth)
 {
-    if (rng_.Chance(30))
-        return Statement(depth);
+    if (rng_.Chance(30)) {
+        StmtPtr s = Statement(depth);
+        if (s->kind != Stmt::Conditional)
+            return s;
+        // the skipped part of "#if" leaves no statement: keep it in a block
+        StmtPtr block = MakeStmt(Stmt::Block);
+        block->body.push_back(std::move(s));
+        return block;
+    }
     return Block(depth, rng_.Range(1, 3));
 }
 
@@ -827,14 +864,14 @@ StmtPtr Builder::Switch(int depth)
     for (int n = rng_.Range(1, 4); n > 0; --n) {
         Case c;
         for (int k = rng_.Range(1, 2); k > 0; --k) {
-            const int32_t lo = rng_.Range(-2, 8);
-            const int32_t hi = rng_.Chance(25) ? lo + rng_.Range(1, 3) : lo;
+            const int32_t lo = rng_.Chance(10) ? RandomValue() : rng_.Range(-2, 8);
+            const int32_t hi = rng_.Chance(25) && lo < INT32_MAX - 3 ? lo + rng_.Range(1, 3) : lo;
             bool free = true;
-            for (int32_t v = lo; v <= hi; ++v)
+            for (int64_t v = lo; v <= hi; ++v)
                 free = free && fresh(v);
             if (!free)
                 continue;
-            for (int32_t v = lo; v <= hi; ++v)
+            for (int64_t v = lo; v <= hi; ++v)
                 used.push_back(v);
             c.ranges.emplace_back(lo, hi);
         }
@@ -913,6 +950,21 @@ StmtPtr Builder::Statement(int depth)
         if (const Function* callee = Callee())
             return MakeExprStmt(CallOf(callee, 2));
     }
+    if (r >= 64 && r < 70 && depth > 0 && Has(CONDITIONALS)) {
+        StmtPtr s = MakeStmt(Stmt::Conditional);
+        int32_t value = rng_.Below(2);
+        if (!program_->constants.empty() && rng_.Chance(50)) {
+            const Constant& c = program_->constants[rng_.Below(int(program_->constants.size()))];
+            value = c.value;
+            s->expr = MakeLiteral(value);
+            s->expr->text = c.name;
+        } else
+            s->expr = MakeLiteral(value);
+        s->body.push_back(Body(depth - 1));
+        if (rng_.Chance(50))
+            s->body.push_back(Body(depth - 1));
+        return s;
+    }
     if (r >= 64 && r < 74)
         return MakeExprStmt(MakeStep(Target(1), rng_.Chance(50), rng_.Chance(50) ? 1 : -1));
     // an assignment
@@ -939,6 +991,8 @@ void Builder::MakeBody(Function& f, int index)
     ret->expr = Expression(3);
     body->body.push_back(std::move(ret));
     scopes_.clear();
+    if (Has(LAYOUT))
+        Relayout(*body, rng_, nullptr);
     f.body = std::move(body);
 }
 

@@ -210,8 +210,30 @@ void Writer::Statement(const Stmt& s, int indent)
     case Stmt::Declare:
         Line(indent, Declaration(s) + ";");
         break;
-    case Stmt::Expression:
-        Line(indent, At(*s.expr, 0) + ";");
+    case Stmt::Expression: {
+        std::string text = At(*s.expr, 0);
+        if (s.layout & Stmt::CONTINUED) {
+            // break at a space between two tokens; the next line goes on
+            const size_t at = text.find(' ', text.size() / 2);
+            if (at != std::string::npos)
+                text = text.substr(0, at) + " \\\n" + std::string(indent * 4 + 8, ' ') + text.substr(at + 1);
+        }
+        if (!(s.layout & Stmt::NO_SEMICOLON))
+            text += ";";
+        // a "//" comment may not end a continued line
+        if (s.layout & Stmt::COMMENTED)
+            text = (text.size() % 2 || (s.layout & Stmt::CONTINUED) ? "/* a comment; */ " + text : text + " // a comment; \\ }");
+        Line(indent, text);
+        break;
+    }
+    case Stmt::Conditional:
+        out += "#if " + At(*s.expr, 0) + "\n";
+        Body(*s.body[0], indent);
+        if (s.body.size() > 1) {
+            out += "#else\n";
+            Body(*s.body[1], indent);
+        }
+        out += "#endif\n";
         break;
     case Stmt::If:
         Line(indent, "if (" + At(*s.expr, 0) + ")");

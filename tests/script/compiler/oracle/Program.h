@@ -103,7 +103,11 @@ struct Stmt {
         Return,     // expr
         Exit,       // expr
         Copy,       // symbol = source (whole arrays of the same size)
+        Conditional, // "#if" expr (a constant), body[0], "#else" body[1] when present, "#endif"
     };
+    // How an expression statement is laid out (LAYOUT bits); no effect on its meaning.
+    enum Layout { CONTINUED = 1, NO_SEMICOLON = 2, COMMENTED = 4 };
+    int layout = 0;
     Kind kind = Block;
     std::vector<std::unique_ptr<Stmt>> body;
     std::unique_ptr<Expr> expr;

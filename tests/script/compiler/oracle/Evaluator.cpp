@@ -26,7 +26,7 @@ struct Stop {
     std::string why;
 };
 
-enum class Flow { Normal, Break, Continue, Return };
+enum class Flow { Normal, Break, Continue, Return, Goto };
 
 struct Frame {
     std::unordered_map<const Symbol*, Place> names;
@@ -42,7 +42,8 @@ struct Frame {
 
 class Interpreter {
 public:
-    Interpreter(const Program& program, uint64_t budget) : program_(program), budget_(budget)
+    Interpreter(const Program& program, bool checks, uint64_t budget)
+        : program_(program), checks_(checks), budget_(budget)
     {
         for (const auto& g : program.globals)
             globals_[g.get()] = New(g->init);
@@ -84,6 +85,7 @@ private:
     void Declare(const Stmt& s, Frame& frame);
 
     const Program& program_;
+    bool checks_;
     uint64_t budget_;
     uint64_t steps_ = 0;
     std::deque<Memory> memory_;
@@ -224,8 +226,18 @@ Flow Interpreter::Exec(const Stmt& s, Frame& frame)
     Tick();
     switch (s.kind) {
     case Stmt::Block:
-        for (const auto& st : s.body) {
-            const Flow flow = Exec(*st, frame);
+        for (size_t i = 0; i < s.body.size(); ++i) {
+            const Flow flow = Exec(*s.body[i], frame);
+            if (flow == Flow::Goto) {
+                // the label is a statement of the function's own block
+                size_t at = i;
+                while (at < s.body.size() && s.body[at]->kind != Stmt::Label)
+                    ++at;
+                if (at == s.body.size())
+                    return flow;
+                i = at;
+                continue;
+            }
             if (flow != Flow::Normal)
                 return flow;
         }
@@ -247,7 +259,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& frame)
             const Flow flow = Exec(*s.body[0], frame);
             if (flow == Flow::Break)
                 break;
-            if (flow == Flow::Return)
+            if (flow == Flow::Return || flow == Flow::Goto)
                 return flow;
         }
         return Flow::Normal;
@@ -256,7 +268,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& frame)
             const Flow flow = Exec(*s.body[0], frame);
             if (flow == Flow::Break)
                 break;
-            if (flow == Flow::Return)
+            if (flow == Flow::Return || flow == Flow::Goto)
                 return flow;
             if (!Truth(*s.expr, frame))
                 break;
@@ -272,7 +284,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& frame)
             const Flow flow = Exec(*s.body[0], frame);
             if (flow == Flow::Break)
                 break;
-            if (flow == Flow::Return)
+            if (flow == Flow::Return || flow == Flow::Goto)
                 return flow;
             if (s.step)
                 Eval(*s.step, frame);
@@ -299,6 +311,14 @@ Flow Interpreter::Exec(const Stmt& s, Frame& frame)
         return Flow::Return;
     case Stmt::Exit:
         throw Stop{ 1, Eval(*s.expr, frame), false, "" };
+    case Stmt::Assert:
+        if (checks_ && !Truth(*s.expr, frame))
+            throw Stop{ 2, 0, false, "" };
+        return Flow::Normal;
+    case Stmt::Goto:
+        return Flow::Goto;
+    case Stmt::Label:
+        return Flow::Normal;
     case Stmt::Conditional:
         if (s.expr->value != 0)
             return Exec(*s.body[0], frame);
@@ -337,9 +357,9 @@ Expectation Interpreter::Run()
 
 } // namespace
 
-Expectation Evaluate(const Program& program, uint64_t stepBudget)
+Expectation Evaluate(const Program& program, bool checks, uint64_t stepBudget)
 {
-    return Interpreter(program, stepBudget).Run();
+    return Interpreter(program, checks, stepBudget).Run();
 }
 
 } // namespace oracle

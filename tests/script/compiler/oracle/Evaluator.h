@@ -19,6 +19,7 @@ struct CallResult {
 
     bool operator==(const CallResult& other) const
     {
+        // after a failed assertion the value is whatever the test left
         return code == other.code && (code > 1 || value == other.value);
     }
 };
@@ -32,6 +33,8 @@ struct Expectation {
     std::vector<CallResult> calls; // one per host call, in order
 };
 
-Expectation Evaluate(const Program& program, uint64_t stepBudget = 400000);
+// `checks`: whether the image has run-time checks (debug level bit 0), which
+// decide whether "assert" runs.
+Expectation Evaluate(const Program& program, bool checks, uint64_t stepBudget = 400000);
 
 } // namespace oracle

@@ -30,6 +30,8 @@ constexpr Named NAMES[] = {
     { "constants", CONSTANTS },
     { "layout", LAYOUT },
     { "conditionals", CONDITIONALS },
+    { "assertions", ASSERTIONS },
+    { "jumps", JUMPS },
 };
 
 } // namespace

@@ -29,7 +29,9 @@ enum Feature : uint32_t {
     CONSTANTS = 1u << 15,           // "const", "#define" and "enum" names
     LAYOUT = 1u << 16,              // continued lines, left-out semicolons, comments
     CONDITIONALS = 1u << 17,        // "#if", "#else", "#endif" around statements
-    ALL_FEATURES = (1u << 18) - 1,
+    ASSERTIONS = 1u << 18,          // "assert" (checked with run-time checks only)
+    JUMPS = 1u << 19,               // "goto" a label before the function's last "return"
+    ALL_FEATURES = (1u << 20) - 1,
 };
 
 // The set named by `text`; false (and *error set) on an unknown name.

@@ -99,7 +99,11 @@ void Relayout(Stmt& s, Rng& rng, const Stmt* next)
     }
     for (size_t i = 0; i < s.body.size(); ++i) {
         // the statements of a block are followed by their next one or "}"
-        static const Stmt closing{ Stmt::Break };
+        static const Stmt closing = [] {
+            Stmt s;
+            s.kind = Stmt::Break;
+            return s;
+        }();
         const Stmt* after = s.kind != Stmt::Block ? nullptr : i + 1 < s.body.size() ? s.body[i + 1].get() : &closing;
         Relayout(*s.body[i], rng, after);
     }
@@ -965,6 +969,21 @@ StmtPtr Builder::Statement(int depth)
             s->body.push_back(Body(depth - 1));
         return s;
     }
+    if (r == 70 && Has(ASSERTIONS)) {
+        StmtPtr s = MakeStmt(Stmt::Assert);
+        s->expr = Test(1);
+        return s;
+    }
+    if (r >= 72 && r < 74 && !function_->label.empty()) {
+        StmtPtr jump = MakeStmt(Stmt::Goto);
+        jump->label = function_->label;
+        if (rng_.Chance(20))
+            return jump;
+        StmtPtr s = MakeStmt(Stmt::If);
+        s->expr = Test(1);
+        s->body.push_back(std::move(jump));
+        return s;
+    }
     if (r >= 64 && r < 74)
         return MakeExprStmt(MakeStep(Target(1), rng_.Chance(50), rng_.Chance(50) ? 1 : -1));
     // an assignment
@@ -984,9 +1003,19 @@ void Builder::MakeBody(Function& f, int index)
     callsLeft_ = f.isPublic ? 6 : 3;
     scopes_.clear();
     scopes_.emplace_back();
+    if (Has(JUMPS) && rng_.Chance(25))
+        f.label = NewName("L");
     StmtPtr body = MakeStmt(Stmt::Block);
     for (int n = rng_.Range(1, 5); n > 0; --n)
         body->body.push_back(rng_.Chance(25) ? Declaration(2, true) : Statement(3));
+    if (!f.label.empty()) {
+        // a jump may skip declarations: below the label only globals and
+        // parameters are used
+        StmtPtr label = MakeStmt(Stmt::Label);
+        label->label = f.label;
+        body->body.push_back(std::move(label));
+        scopes_.back().clear();
+    }
     StmtPtr ret = MakeStmt(Stmt::Return);
     ret->expr = Expression(3);
     body->body.push_back(std::move(ret));

@@ -22,6 +22,7 @@ constexpr uint64_t STEP_LIMIT = 50'000'000;
 struct Option {
     const char* name;
     std::vector<std::string> args;
+    bool checks;
 };
 
 std::string Describe(const CallResult& r)
@@ -88,15 +89,19 @@ Verdict CheckProgram(uint64_t seed, uint32_t features)
             verdict.report = "a line longer than " + std::to_string(LONGEST_LINE) + " characters";
             return verdict;
         }
-    const Expectation expected = Evaluate(*program);
-    if (!expected.determinate) {
+    // "assert" runs only in images with run-time checks (not with -d0)
+    const Expectation checked = Evaluate(*program, true), unchecked = Evaluate(*program, false);
+    if (!checked.determinate || !unchecked.determinate) {
         verdict.outcome = Verdict::SKIPPED;
-        verdict.report = expected.why;
+        verdict.report = checked.determinate ? unchecked.why : checked.why;
         return verdict;
     }
+    const Expectation& expected = checked;
     for (const CallResult& r : expected.calls)
         ++(r.code == 0 ? verdict.returned : r.code == 1 ? verdict.exited : verdict.stopped);
-    static const Option OPTIONS[] = { { "default options", {} }, { "-d3", { "-d3" } }, { "-d0", { "-d0" } } };
+    static const Option OPTIONS[] = { { "default options", {}, true },
+                                      { "-d3", { "-d3" }, true },
+                                      { "-d0", { "-d0" }, false } };
     std::string problems;
     for (const Option& option : OPTIONS) {
         const Compiled compiled = CompileScript(source, option.args);
@@ -106,7 +111,7 @@ Verdict CheckProgram(uint64_t seed, uint32_t features)
             for (const std::string& m : compiled.messages)
                 problem += "\n    " + m;
         } else
-            problem = RunImage(*program, compiled.image, expected);
+            problem = RunImage(*program, compiled.image, option.checks ? checked : unchecked);
         if (!problem.empty())
             problems += std::string("  ") + option.name + ": " + problem + "\n";
     }
@@ -114,7 +119,7 @@ Verdict CheckProgram(uint64_t seed, uint32_t features)
         return verdict;
     std::ostringstream report;
     report << "seed " << seed << " (features " << FeatureNames(features) << ")\n" << problems;
-    report << "expected:";
+    report << "expected (with run-time checks; -d0 skips \"assert\"):";
     for (size_t i = 0; i < expected.calls.size(); ++i)
         report << "\n  " << CallText(program->calls[i]) << " " << Describe(expected.calls[i]);
     report << "\nsource:\n" << source;

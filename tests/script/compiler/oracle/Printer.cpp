@@ -226,6 +226,15 @@ void Writer::Statement(const Stmt& s, int indent)
         Line(indent, text);
         break;
     }
+    case Stmt::Assert:
+        Line(indent, "assert " + At(*s.expr, 0) + ";");
+        break;
+    case Stmt::Goto:
+        Line(indent, "goto " + s.label + ";");
+        break;
+    case Stmt::Label:
+        Line(indent, s.label + ":");
+        break;
     case Stmt::Conditional:
         out += "#if " + At(*s.expr, 0) + "\n";
         Body(*s.body[0], indent);

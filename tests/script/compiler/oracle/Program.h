@@ -104,7 +104,11 @@ struct Stmt {
         Exit,       // expr
         Copy,       // symbol = source (whole arrays of the same size)
         Conditional, // "#if" expr (a constant), body[0], "#else" body[1] when present, "#endif"
+        Assert,     // expr
+        Goto,       // label: the function's one label
+        Label,      // label ":" (the statement before the function's last "return")
     };
+    std::string label;
     // How an expression statement is laid out (LAYOUT bits); no effect on its meaning.
     enum Layout { CONTINUED = 1, NO_SEMICOLON = 2, COMMENTED = 4 };
     int layout = 0;
@@ -124,6 +128,7 @@ struct Function {
     std::vector<Symbol*> params;
     std::vector<std::unique_ptr<Symbol>> symbols; // parameters and locals
     std::unique_ptr<Stmt> body;
+    std::string label; // the label its "goto" statements name, or empty
 };
 
 // One call the host makes, in order; the machine keeps its data between calls.

@@ -213,6 +213,21 @@ struct Context {
     std::vector<LineSource> assemblyLineSource;
     uint32_t assemblyLines = 0;
     bool writeFailed = false;
+
+    // Globals used above their declaration. The declaration pass notes each
+    // name it cannot find (and the function that used it); the declaration
+    // of the global then counts as used by that function.
+    struct LaterUse {
+        Symbol* function;        // null: named by the parameters being read
+        int fileNumber;
+        uint32_t usage;          // U_READ or U_WRITTEN
+    };
+    std::unordered_map<std::string, std::vector<LaterUse>> laterUses;
+    std::vector<std::string> headingUses; // names the parameters being read used
+    // When such a use was found, the code pass runs once without output and
+    // messages first, to learn the addresses it gives those globals.
+    bool usedAhead = false;
+    bool layoutPass = false;
 };
 
 } // namespace script::compiler

@@ -224,6 +224,19 @@ int CompileWith(int argc, char* argv[], CompilerHooks& hooks)
         StartPass(c, 1, options);
         ParseFile(c);
         MarkUnused(c);
+        if (c.usedAhead) {
+            // a global used above its declaration: learn the code pass's
+            // addresses first (the code pass then runs again as if anew)
+            StartPass(c, 2, options);
+            c.layoutPass = c.code.silent = true;
+            ParseFile(c);
+            c.layoutPass = false;
+            c.symbols.ForEachGlobal([](const Symbol& s) {
+                Symbol& m = const_cast<Symbol&>(s);
+                m.definedPass = m.definedPass == 2 ? 1 : m.definedPass;
+                m.argsPass = m.argsPass == 2 ? 1 : m.argsPass;
+            });
+        }
 
         StartPass(c, 2, options);
         ParseFile(c);

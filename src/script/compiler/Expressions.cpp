@@ -1157,6 +1157,9 @@ void Identifier(Context& c, Value& v)
     }
     v = Value{};
     if (!s) {
+        // perhaps a global declared further on: its declaration decides
+        if (c.pass == 1 && c.parse.function)
+            c.laterUses[name].push_back({ c.parse.function, c.fe.fileNumber, Peek(c) == '=' ? U_WRITTEN : U_READ });
         Error(c, 17, name.c_str());
         v = Value::Const(0);
         return;

@@ -211,8 +211,15 @@ void ForStatement(Context& c)
     const StagedPiece stepCode = Cut(c, mark);
     StageEnd(c);
 
-    if (constant == -1)
+    if (constant == -1) {
         Instruction(c, "jump", test);
+    } else if (constant == 0) {
+        // never true: what the test computes runs once, the body and the step never
+        StageBegin(c);
+        Paste(c, testCode);
+        StageEnd(c);
+        Instruction(c, "jump", exit);
+    }
     LoopBody(c, top, next, exit);
     StageBegin(c);
     Paste(c, stepCode);

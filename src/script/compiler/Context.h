@@ -85,6 +85,7 @@ struct Frontend {
     cell value = 0;
     char text[SYMBOL_NAME_MAX + 1] = {};
     bool pushedBack = false;
+    bool clearedError = false;   // the token (";" or a keyword) cleared the statement's error flag
     bool tokenFirstOnLine = false;
     bool lineStart = false;      // no token read yet from the current line
     bool charLiteral = false;    // the current number was written as a character

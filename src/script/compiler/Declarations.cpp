@@ -615,9 +615,15 @@ void FunctionBody(Context& c, Symbol* f)
     }
     FlushLiterals(c);
     c.statementLine = -1;
-    for (const auto& local : c.symbols.Locals())
-        if (local->kind == Kind::Label && !local->Is(U_DEFINED))
-            Error(c, 19, local->name.c_str());
+    for (const auto& local : c.symbols.Locals()) {
+        if (local->kind == Kind::Label) {
+            if (!local->Is(U_DEFINED))
+                Error(c, 19, local->name.c_str());
+        } else if (!local->Is(U_READ) && !(local->Is(U_WRITTEN) && local->kind != Kind::Variable)) {
+            // an unused parameter; one passed by address is used by writing to it
+            Error(c, local->Is(U_WRITTEN) ? 204 : 203, local->name.c_str());
+        }
+    }
     c.symbols.ClearLocals();
     c.parse = ParseState{};
     if (unused) {
@@ -969,6 +975,16 @@ void LocalVariables(Context& c, bool isStatic)
     Need(c, TK_END_STATEMENT);
 }
 
+// After an error at file level: the rest of the statement goes with it.
+void SkipFileStatement(Context& c)
+{
+    for (int next = Peek(c); next != TK_END_OF_INPUT && !c.fe.tokenFirstOnLine; next = Peek(c)) {
+        Lex(c);
+        if (next == TK_END_STATEMENT)
+            break;
+    }
+}
+
 // file -> {declaration | function}
 void ParseFile(Context& c)
 {
@@ -1000,6 +1016,15 @@ void ParseFile(Context& c)
             ClassWords(c, token);
             break;
         case TK_SYMBOL:
+            // a name at file level starts a function (Peek leaves the name in c.fe.text)
+            if (Peek(c) != '(') {
+                Error(c, 10);
+                SkipFileStatement(c);
+            } else {
+                bool isOperator = false;
+                FunctionRest(c, HeadAfterTag(c, 0, token, 0, false, &isOperator));
+            }
+            break;
         case TK_LABEL:
         case TK_OPERATOR:
             PushBack(c);
@@ -1015,13 +1040,9 @@ void ParseFile(Context& c)
         case TK_FORCED_END:
             break;
         default:
-            // nothing of the file level: the rest of the statement goes with it
+            // nothing of the file level
             Error(c, 10);
-            for (int next = Peek(c); next != TK_END_OF_INPUT && !c.fe.tokenFirstOnLine; next = Peek(c)) {
-                Lex(c);
-                if (next == TK_END_STATEMENT)
-                    break;
-            }
+            SkipFileStatement(c);
             break;
         }
     }

@@ -299,8 +299,11 @@ int Lex(Context& c)
     Frontend& f = c.fe;
     if (f.pushedBack) {
         f.pushedBack = false;
+        if (f.clearedError)
+            c.errorInStatement = false;
         return f.token;
     }
+    f.clearedError = false;
     ++f.tokenCount;
     f.charLiteral = false;
     for (;;) {
@@ -351,8 +354,10 @@ int Lex(Context& c)
             ++length;
         if (const int keyword = Keyword(p, length)) {
             f.pos += int(length);
-            if (keyword <= LAST_KEYWORD)
+            if (keyword <= LAST_KEYWORD) {
+                f.clearedError = c.errorInStatement;
                 c.errorInStatement = false;
+            }
             return Set(f, keyword);
         }
     }
@@ -394,6 +399,7 @@ int Lex(Context& c)
         return CharacterLiteral(c);
     ++f.pos;
     if (*p == ';') {
+        f.clearedError = c.errorInStatement;
         c.errorInStatement = false;
         return Set(f, TK_END_STATEMENT);
     }
@@ -403,6 +409,9 @@ int Lex(Context& c)
 void PushBack(Context& c)
 {
     c.fe.pushedBack = true;
+    // a token that is read again has not ended the statement yet
+    if (c.fe.clearedError)
+        c.errorInStatement = true;
 }
 
 int Peek(Context& c)

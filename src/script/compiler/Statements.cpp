@@ -59,8 +59,8 @@ void PushLoop(Context& c, int continueLabel, int exitLabel)
 }
 
 // Warnings for the unused locals of block level `compound` and deeper, which
-// are then removed. Parameters (level 0) are part of the function's
-// interface and are not reported.
+// are then removed. Parameters (level 0) are reported at the end of the
+// function.
 void EndLocals(Context& c, int compound)
 {
     c.statementLine = -1; // reported at the end of the block alone

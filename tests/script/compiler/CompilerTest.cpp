@@ -514,7 +514,7 @@ public shader(x, y, z, t)
     pSource(4000, PDPoint);
     pKillOld(3000);
     pMove();
-    return t;
+    return x + y + z + t - 6;
 }
 )";
     // every native of the prefix gets a stub that records its arguments

@@ -684,8 +684,9 @@ void Native(Context& c)
         } else if (token == TK_NUMBER && f) {
             f->nativeSlot = c.fe.value;
             f->fixedSlot = true;
-            if (c.fe.value < 0 || c.fe.value > 0xFFFF) {
-                Error(c, 11, c.fe.value, 0, 0xFFFF);
+            // the image's natives table has at most 65535 slots
+            if (c.fe.value < 0 || c.fe.value > 0xFFFE) {
+                Error(c, 11, c.fe.value, 0, 0xFFFE);
                 f->nativeSlot = -1;
                 f->fixedSlot = false;
             }

@@ -229,6 +229,12 @@ struct Context {
     // messages first, to learn the addresses it gives those globals.
     bool usedAhead = false;
     bool layoutPass = false;
+
+    // The global constant whose defining expression is being read, and the
+    // names each such expression used (noted in the declaration pass), so
+    // that definitions that lead back to themselves are found.
+    std::string definingConstant;
+    std::unordered_map<std::string, std::vector<std::string>> constantUses;
 };
 
 } // namespace script::compiler

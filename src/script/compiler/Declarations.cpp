@@ -822,7 +822,10 @@ void ConstantDeclaration(Context& c, bool local)
     Need(c, '=');
     cell value = 0;
     int valueTag = 0;
+    if (!local)
+        c.definingConstant = name;
     ConstantExpression(c, &value, &valueTag);
+    c.definingConstant.clear();
     CheckTag(c, tag, valueTag);
     DefineConstant(c, name, value, tag, local, false);
     Need(c, TK_END_STATEMENT);
@@ -864,8 +867,12 @@ void EnumDeclaration(Context& c, bool local)
             } else if (Match(c, ':')) {
                 ConstantExpression(c, &size);
             }
-            if (Match(c, '='))
+            if (Match(c, '=')) {
+                if (!local)
+                    c.definingConstant = item;
                 ConstantExpression(c, &value);
+                c.definingConstant.clear();
+            }
             DefineConstant(c, item, value, tag, local, false);
             value = cell(ucell(value) + ucell(size));
         } while (Match(c, ','));

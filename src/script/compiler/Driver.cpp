@@ -98,11 +98,13 @@ bool IsMain(const Symbol& s)
 // refers to is unused too. The code pass writes nothing for them.
 void MarkUnused(Context& c)
 {
-    std::vector<Symbol*> functions, variables;
+    std::vector<Symbol*> functions, natives, variables;
     c.symbols.ForEachGlobal([&](const Symbol& s) {
         Symbol* m = const_cast<Symbol*>(&s);
         if (s.kind == Kind::Function && !s.Is(U_NATIVE))
             functions.push_back(m);
+        else if (s.kind == Kind::Function)
+            natives.push_back(m);
         else if (s.kind == Kind::Variable || s.kind == Kind::Array)
             variables.push_back(m);
     });
@@ -119,7 +121,9 @@ void MarkUnused(Context& c)
             }
         }
     }
+    // what used functions refer to, and the defaults of the natives they call
     std::unordered_set<const Symbol*> referred;
+    functions.insert(functions.end(), natives.begin(), natives.end());
     for (const Symbol* f : functions) {
         if (!f->Is(U_READ) && !f->Is(U_PUBLIC))
             continue;

@@ -304,7 +304,7 @@ TEST_F(PlayerTest, AParticleScriptThatDoesNotCompileFailsTheWorldsLoad)
     } cases[] = {
         {"public shader(x, y, z, t)\r\n{\r\n    pSpray(x);\r\n}\r\n", "data/amis.zcb",
          "Error in script: Script.psc(55) Error ["},
-        {"public shader(x, y, z, t)\r\n{\r\n    pSource(1000, PDPoint, x, y, z);\r\n}\r\n", "data/moelli.zcb",
+        {"public shader(x, y, z, t)\r\n{\r\n    pSource(1000, PDPoint, x, y, z + t);\r\n}\r\n", "data/moelli.zcb",
          nullptr},
     };
     for (const auto& c : cases) {

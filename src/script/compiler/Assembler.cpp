@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace script {
 
@@ -483,6 +484,34 @@ bool Assemble(std::string_view text, const AsmSymbols& symbols, const AsmOptions
     for (const AsmName& l : symbols.libraries)
         if (l.value > 0)
             libraries.push_back(&l);
+
+    // What the loader would refuse is not written: a table of more records
+    // than its 16-bit count holds, or more memory than IMAGE_MEMORY_MAX.
+    const std::pair<const char*, size_t> tables[] = { { "public functions", publics.size() },
+                                                      { "natives", symbols.natives.size() },
+                                                      { "libraries", libraries.size() },
+                                                      { "public variables", pubvars.size() },
+                                                      { "exported tags", symbols.tags.size() } };
+    uint64_t records = 0;
+    for (const auto& [what, count] : tables) {
+        records += count;
+        if (count > UINT16_MAX) {
+            const std::string reason =
+                std::to_string(count) + " " + what + ", more than the " + std::to_string(UINT16_MAX) + " an image holds";
+            a.Error(101, 0, reason, reason);
+        }
+    }
+    const uint64_t memory = IMAGE_HEADER_SIZE + records * IMAGE_RECORD_SIZE + codeSize + dataSize +
+                            4 * uint64_t(options.stackCells);
+    if (memory > IMAGE_MEMORY_MAX) {
+        const std::string reason = "the program needs " + std::to_string(memory) +
+                                   " bytes of memory with its stack and heap of " + std::to_string(options.stackCells) +
+                                   " cells, more than the " + std::to_string(IMAGE_MEMORY_MAX) +
+                                   " bytes the loader accepts";
+        a.Error(101, 0, reason, reason);
+    }
+    if (a.errors)
+        return false;
 
     ImageHeader h{};
     h.magic = IMAGE_MAGIC;

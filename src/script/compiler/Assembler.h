@@ -15,6 +15,9 @@
 // characters (a warning). When the caller states where it placed its
 // functions and how much code and data it wrote, a disagreement with the
 // text is 105, an internal error: the compiler's addresses would be wrong.
+// An image its loader would refuse (a name table of more than 65535 records,
+// more memory than IMAGE_MEMORY_MAX with the stack and heap) is 101, with
+// the reason.
 #pragma once
 
 #include "script/runtime/ProgramImage.h"

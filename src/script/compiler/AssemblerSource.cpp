@@ -84,10 +84,10 @@ bool AssembleSource(std::string_view text, AsmOptions options, std::vector<uint8
         }
         if (first == "STKSIZE" || first == "stksize") {
             cell cells = 0;
-            if (Hex(Word(rest), &cells) && cells > 0)
+            if (Hex(Word(rest), &cells) && cells > 0 && ucell(cells) <= IMAGE_MEMORY_MAX / 4)
                 options.stackCells = uint32_t(cells);
             else
-                error("STKSIZE needs a positive number");
+                error("STKSIZE needs a positive number of cells, at most " + std::to_string(IMAGE_MEMORY_MAX / 4));
         }
         uint32_t size = 0;
         CodeSizeOfLine(line, &size); // unknown mnemonics are reported by Assemble

@@ -85,6 +85,7 @@ struct Frontend {
     cell value = 0;
     char text[SYMBOL_NAME_MAX + 1] = {};
     bool pushedBack = false;
+    bool clearedError = false;   // the token (";" or a keyword) cleared the statement's error flag
     bool tokenFirstOnLine = false;
     bool lineStart = false;      // no token read yet from the current line
     bool charLiteral = false;    // the current number was written as a character
@@ -213,6 +214,27 @@ struct Context {
     std::vector<LineSource> assemblyLineSource;
     uint32_t assemblyLines = 0;
     bool writeFailed = false;
+
+    // Globals used above their declaration. The declaration pass notes each
+    // name it cannot find (and the function that used it); the declaration
+    // of the global then counts as used by that function.
+    struct LaterUse {
+        Symbol* function;        // null: named by the parameters being read
+        int fileNumber;
+        uint32_t usage;          // U_READ or U_WRITTEN
+    };
+    std::unordered_map<std::string, std::vector<LaterUse>> laterUses;
+    std::vector<std::string> headingUses; // names the parameters being read used
+    // When such a use was found, the code pass runs once without output and
+    // messages first, to learn the addresses it gives those globals.
+    bool usedAhead = false;
+    bool layoutPass = false;
+
+    // The global constant whose defining expression is being read, and the
+    // names each such expression used (noted in the declaration pass), so
+    // that definitions that lead back to themselves are found.
+    std::string definingConstant;
+    std::unordered_map<std::string, std::vector<std::string>> constantUses;
 };
 
 } // namespace script::compiler

@@ -276,6 +276,26 @@ bool AllEqual(const std::vector<cell>& cells)
     return std::all_of(cells.begin(), cells.end(), [&](cell v) { return v == cells.front(); });
 }
 
+// The declaration pass found global `s` after uses of its name: each
+// function that used it refers to it, so the global gets storage when one
+// of them is used.
+void ResolveLaterUses(Context& c, Symbol* s)
+{
+    const auto uses = c.laterUses.find(s->name);
+    if (uses == c.laterUses.end())
+        return;
+    for (const Context::LaterUse& use : uses->second) {
+        if (s->fileNumber >= 0 && use.fileNumber != s->fileNumber)
+            continue;
+        s->usage |= use.usage;
+        if (use.function && std::find(use.function->refers.begin(), use.function->refers.end(), s) ==
+                                use.function->refers.end())
+            use.function->refers.push_back(s);
+        c.usedAhead = true;
+    }
+    c.laterUses.erase(uses);
+}
+
 // A global variable whose class words, tag and name are read.
 void GlobalVariable(Context& c, const std::string& name, int tag, uint32_t flags, bool isStatic)
 {
@@ -299,6 +319,8 @@ void GlobalVariable(Context& c, const std::string& name, int tag, uint32_t flags
     s->definedPass = c.pass;
     s->line = c.fe.lineNumber;
     ApplyShape(s, shape);
+    if (c.pass == 1)
+        ResolveLaterUses(c, s);
     // the code pass gives storage only to what a used function refers to
     if (c.pass == 2 && !s->Is(U_PUBLIC) && !s->Is(U_READ) && !s->Is(U_WRITTEN))
         return;
@@ -364,7 +386,13 @@ bool Parameter(Context& c, std::vector<Arg>& args)
             arg.def.type = ArgDefault::Type::Constant;
             ConstantExpression(c, &arg.def.value, &arg.def.tag);
         } else if (arg.kind == ArgKind::Reference) {
-            Symbol* s = Lex(c) == TK_SYMBOL ? c.symbols.FindGlobal(c.fe.text, c.fe.fileNumber) : nullptr;
+            const bool named = Lex(c) == TK_SYMBOL;
+            Symbol* s = named ? c.symbols.FindGlobal(c.fe.text, c.fe.fileNumber) : nullptr;
+            if (!s && named && c.pass == 1) {
+                // a global declared further on; the function is not known yet
+                c.laterUses[c.fe.text].push_back({ nullptr, c.fe.fileNumber, U_READ | U_WRITTEN });
+                c.headingUses.push_back(c.fe.text);
+            }
             if (!s || s->kind != Kind::Variable) {
                 Error(c, 65, arg.name.c_str());
             } else {
@@ -386,6 +414,7 @@ bool Parameter(Context& c, std::vector<Arg>& args)
 std::vector<Arg> Parameters(Context& c)
 {
     std::vector<Arg> args;
+    c.headingUses.clear();
     Need(c, '(');
     if (Match(c, ')'))
         return args;
@@ -491,6 +520,12 @@ Symbol* HeadAfterTag(Context& c, int tag, int token, uint32_t flags, bool isStat
     }
     if (!s)
         s = c.symbols.Add(name, Kind::Function, Scope::Global, tag, 0, 0);
+    // globals further on that its default arguments name: the function uses them
+    for (const std::string& used : c.headingUses)
+        for (Context::LaterUse& use : c.laterUses[used])
+            if (!use.function)
+                use.function = s;
+    c.headingUses.clear();
     if (s->argsPass == c.pass && (!(s->args == args) || s->tag != tag))
         Error(c, 25, name.c_str());
     // the latest heading holds (after an error, so that its body compiles)
@@ -531,7 +566,7 @@ void FunctionBody(Context& c, Symbol* f)
     const bool unused = c.pass == 2 && !f->Is(U_READ) && !f->Is(U_PUBLIC);
     const cell codeStart = c.code.codeSize;
     const cell dataStart = c.code.dataSize;
-    c.code.silent = unused;
+    c.code.silent = unused || c.layoutPass;
     c.parse = ParseState{};
     c.parse.function = f;
     f->definedPass = c.pass;
@@ -580,15 +615,21 @@ void FunctionBody(Context& c, Symbol* f)
     }
     FlushLiterals(c);
     c.statementLine = -1;
-    for (const auto& local : c.symbols.Locals())
-        if (local->kind == Kind::Label && !local->Is(U_DEFINED))
-            Error(c, 19, local->name.c_str());
+    for (const auto& local : c.symbols.Locals()) {
+        if (local->kind == Kind::Label) {
+            if (!local->Is(U_DEFINED))
+                Error(c, 19, local->name.c_str());
+        } else if (!local->Is(U_READ) && !(local->Is(U_WRITTEN) && local->kind != Kind::Variable)) {
+            // an unused parameter; one passed by address is used by writing to it
+            Error(c, local->Is(U_WRITTEN) ? 204 : 203, local->name.c_str());
+        }
+    }
     c.symbols.ClearLocals();
     c.parse = ParseState{};
     if (unused) {
         c.code.codeSize = codeStart;
         c.code.dataSize = dataStart;
-        c.code.silent = false;
+        c.code.silent = c.layoutPass;
     }
 }
 
@@ -643,8 +684,9 @@ void Native(Context& c)
         } else if (token == TK_NUMBER && f) {
             f->nativeSlot = c.fe.value;
             f->fixedSlot = true;
-            if (c.fe.value < 0 || c.fe.value > 0xFFFF) {
-                Error(c, 11, c.fe.value, 0, 0xFFFF);
+            // the image's natives table has at most 65535 slots
+            if (c.fe.value < 0 || c.fe.value > 0xFFFE) {
+                Error(c, 11, c.fe.value, 0, 0xFFFE);
                 f->nativeSlot = -1;
                 f->fixedSlot = false;
             }
@@ -780,7 +822,10 @@ void ConstantDeclaration(Context& c, bool local)
     Need(c, '=');
     cell value = 0;
     int valueTag = 0;
+    if (!local)
+        c.definingConstant = name;
     ConstantExpression(c, &value, &valueTag);
+    c.definingConstant.clear();
     CheckTag(c, tag, valueTag);
     DefineConstant(c, name, value, tag, local, false);
     Need(c, TK_END_STATEMENT);
@@ -822,8 +867,12 @@ void EnumDeclaration(Context& c, bool local)
             } else if (Match(c, ':')) {
                 ConstantExpression(c, &size);
             }
-            if (Match(c, '='))
+            if (Match(c, '=')) {
+                if (!local)
+                    c.definingConstant = item;
                 ConstantExpression(c, &value);
+                c.definingConstant.clear();
+            }
             DefineConstant(c, item, value, tag, local, false);
             value = cell(ucell(value) + ucell(size));
         } while (Match(c, ','));
@@ -934,6 +983,16 @@ void LocalVariables(Context& c, bool isStatic)
     Need(c, TK_END_STATEMENT);
 }
 
+// After an error at file level: the rest of the statement goes with it.
+void SkipFileStatement(Context& c)
+{
+    for (int next = Peek(c); next != TK_END_OF_INPUT && !c.fe.tokenFirstOnLine; next = Peek(c)) {
+        Lex(c);
+        if (next == TK_END_STATEMENT)
+            break;
+    }
+}
+
 // file -> {declaration | function}
 void ParseFile(Context& c)
 {
@@ -965,6 +1024,15 @@ void ParseFile(Context& c)
             ClassWords(c, token);
             break;
         case TK_SYMBOL:
+            // a name at file level starts a function (Peek leaves the name in c.fe.text)
+            if (Peek(c) != '(') {
+                Error(c, 10);
+                SkipFileStatement(c);
+            } else {
+                bool isOperator = false;
+                FunctionRest(c, HeadAfterTag(c, 0, token, 0, false, &isOperator));
+            }
+            break;
         case TK_LABEL:
         case TK_OPERATOR:
             PushBack(c);
@@ -980,13 +1048,9 @@ void ParseFile(Context& c)
         case TK_FORCED_END:
             break;
         default:
-            // nothing of the file level: the rest of the statement goes with it
+            // nothing of the file level
             Error(c, 10);
-            for (int next = Peek(c); next != TK_END_OF_INPUT && !c.fe.tokenFirstOnLine; next = Peek(c)) {
-                Lex(c);
-                if (next == TK_END_STATEMENT)
-                    break;
-            }
+            SkipFileStatement(c);
             break;
         }
     }

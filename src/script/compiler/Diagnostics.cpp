@@ -14,7 +14,7 @@ namespace {
 void Deliver(Context& c, int number, const char* file, int firstLine, int lastLine, va_list values)
 {
     const MessageClass cls = ClassOf(number);
-    if (cls != MessageClass::Fatal && (c.pass == 1 || c.errorInStatement))
+    if (cls != MessageClass::Fatal && (c.pass == 1 || c.layoutPass || c.errorInStatement))
         return;
     if (cls == MessageClass::Warning) {
         ++c.warnings;

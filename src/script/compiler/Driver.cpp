@@ -98,11 +98,13 @@ bool IsMain(const Symbol& s)
 // refers to is unused too. The code pass writes nothing for them.
 void MarkUnused(Context& c)
 {
-    std::vector<Symbol*> functions, variables;
+    std::vector<Symbol*> functions, natives, variables;
     c.symbols.ForEachGlobal([&](const Symbol& s) {
         Symbol* m = const_cast<Symbol*>(&s);
         if (s.kind == Kind::Function && !s.Is(U_NATIVE))
             functions.push_back(m);
+        else if (s.kind == Kind::Function)
+            natives.push_back(m);
         else if (s.kind == Kind::Variable || s.kind == Kind::Array)
             variables.push_back(m);
     });
@@ -119,7 +121,9 @@ void MarkUnused(Context& c)
             }
         }
     }
+    // what used functions refer to, and the defaults of the natives they call
     std::unordered_set<const Symbol*> referred;
+    functions.insert(functions.end(), natives.begin(), natives.end());
     for (const Symbol* f : functions) {
         if (!f->Is(U_READ) && !f->Is(U_PUBLIC))
             continue;
@@ -224,6 +228,19 @@ int CompileWith(int argc, char* argv[], CompilerHooks& hooks)
         StartPass(c, 1, options);
         ParseFile(c);
         MarkUnused(c);
+        if (c.usedAhead) {
+            // a global used above its declaration: learn the code pass's
+            // addresses first (the code pass then runs again as if anew)
+            StartPass(c, 2, options);
+            c.layoutPass = c.code.silent = true;
+            ParseFile(c);
+            c.layoutPass = false;
+            c.symbols.ForEachGlobal([](const Symbol& s) {
+                Symbol& m = const_cast<Symbol&>(s);
+                m.definedPass = m.definedPass == 2 ? 1 : m.definedPass;
+                m.argsPass = m.argsPass == 2 ? 1 : m.argsPass;
+            });
+        }
 
         StartPass(c, 2, options);
         ParseFile(c);

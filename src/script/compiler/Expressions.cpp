@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace script::compiler {
 
@@ -1127,6 +1129,36 @@ void Call(Context& c, Symbol* function, Value& result)
     AdjustHeap(c, -heapBytes);
 }
 
+// A name in the expression that defines the global constant
+// c.definingConstant: the declaration pass notes it; the code pass refuses a
+// constant defined further on whose definition leads back to the one being
+// defined (the definitions would go round in a circle, as "#define A A").
+bool CircularConstant(Context& c, const std::string& name, const Symbol* s)
+{
+    if (c.definingConstant.empty())
+        return false;
+    if (c.pass == 1) {
+        c.constantUses[c.definingConstant].push_back(name);
+        return false;
+    }
+    if (!s || s->definedPass == c.pass || s->definedPass < 0)
+        return false;
+    std::vector<const std::string*> next{ &name };
+    std::unordered_set<std::string_view> seen;
+    while (!next.empty()) {
+        const std::string& at = *next.back();
+        next.pop_back();
+        if (at == c.definingConstant)
+            return true;
+        if (!seen.insert(at).second)
+            continue;
+        if (const auto uses = c.constantUses.find(at); uses != c.constantUses.end())
+            for (const std::string& used : uses->second)
+                next.push_back(&used);
+    }
+    return false;
+}
+
 // A name in an expression: a constant, a variable (with its indexes) or a call.
 void Identifier(Context& c, Value& v)
 {
@@ -1157,12 +1189,21 @@ void Identifier(Context& c, Value& v)
     }
     v = Value{};
     if (!s) {
+        // perhaps a global declared further on: its declaration decides
+        if (c.pass == 1 && c.parse.function)
+            c.laterUses[name].push_back({ c.parse.function, c.fe.fileNumber, Peek(c) == '=' ? U_WRITTEN : U_READ });
+        CircularConstant(c, name, nullptr);
         Error(c, 17, name.c_str());
         v = Value::Const(0);
         return;
     }
     switch (s->kind) {
     case Kind::Constant:
+        if (CircularConstant(c, name, s)) {
+            Error(c, 17, name.c_str());
+            v = Value::Const(0);
+            return;
+        }
         v = Value::Const(s->address, s->tag);
         MarkUsage(c, s, U_READ);
         return;

@@ -114,29 +114,40 @@ cell QueueLiteral(Context& c, const std::vector<cell>& characters, bool packed)
 }
 
 // A number: binary, hexadecimal, decimal or rational.
+constexpr uint64_t CELL_OVERFLOW = uint64_t(1) << 32; // a literal's value that does not fit a cell
+
+// A number literal from `start` to `end` that does not fit 32 bits: an error
+// naming it, and the value 0.
+void TooLarge(Context& c, const char* start, const char* end)
+{
+    const std::string literal(start, size_t(std::min<ptrdiff_t>(end - start, 60)));
+    c.fe.value = 0;
+    Error(c, 1, "a number of at most 32 bits", literal.c_str());
+}
+
 int Number(Context& c)
 {
     Frontend& f = c.fe;
     const char* p = f.line + f.pos;
     const char* start = p;
-    ucell value = 0;
+    uint64_t value = 0; // beyond 32 bits it stops growing: too large
     bool decimal = false;
     if (p[0] == '0' && p[1] == 'b' && (p[2] == '0' || p[2] == '1')) {
         for (p += 2; *p == '0' || *p == '1' || *p == '_'; ++p)
             if (*p != '_')
-                value = (value << 1) | ucell(*p - '0');
+                value = std::min<uint64_t>((value << 1) | uint64_t(*p - '0'), CELL_OVERFLOW);
     } else if (p[0] == '0' && p[1] == 'x' && std::isxdigit(static_cast<unsigned char>(p[2]))) {
         for (p += 2; std::isxdigit(static_cast<unsigned char>(*p)) || *p == '_'; ++p) {
             if (*p == '_')
                 continue;
             const int digit = std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (std::tolower(*p) - 'a' + 10);
-            value = (value << 4) | ucell(digit);
+            value = std::min<uint64_t>((value << 4) | uint64_t(digit), CELL_OVERFLOW);
         }
     } else {
         decimal = true;
         for (; std::isdigit(static_cast<unsigned char>(*p)) || *p == '_'; ++p)
             if (*p != '_')
-                value = value * 10 + ucell(*p - '0');
+                value = std::min<uint64_t>(value * 10 + uint64_t(*p - '0'), CELL_OVERFLOW);
     }
 
     if (decimal && p[0] == '.' && std::isdigit(static_cast<unsigned char>(p[1]))) {
@@ -179,10 +190,12 @@ int Number(Context& c)
                 all.append(size_t(std::min(shift, 40)), '0');
             else
                 all.resize(all.size() > size_t(-shift) ? all.size() - size_t(-shift) : 0);
-            ucell fixed = 0;
+            uint64_t fixed = 0;
             for (char d : all)
-                fixed = fixed * 10 + ucell(d - '0');
-            f.value = cell(fixed);
+                fixed = std::min<uint64_t>(fixed * 10 + uint64_t(d - '0'), CELL_OVERFLOW);
+            f.value = cell(ucell(fixed));
+            if (fixed == CELL_OVERFLOW)
+                TooLarge(c, start, p);
         }
         return Set(f, TK_RATIONAL);
     }
@@ -198,7 +211,9 @@ int Number(Context& c)
         return Set(f, static_cast<unsigned char>(start[0]));
     }
     f.pos = int(p - f.line);
-    f.value = cell(value);
+    f.value = cell(ucell(value));
+    if (value == CELL_OVERFLOW)
+        TooLarge(c, start, p);
     return Set(f, TK_NUMBER);
 }
 
@@ -299,8 +314,11 @@ int Lex(Context& c)
     Frontend& f = c.fe;
     if (f.pushedBack) {
         f.pushedBack = false;
+        if (f.clearedError)
+            c.errorInStatement = false;
         return f.token;
     }
+    f.clearedError = false;
     ++f.tokenCount;
     f.charLiteral = false;
     for (;;) {
@@ -351,8 +369,10 @@ int Lex(Context& c)
             ++length;
         if (const int keyword = Keyword(p, length)) {
             f.pos += int(length);
-            if (keyword <= LAST_KEYWORD)
+            if (keyword <= LAST_KEYWORD) {
+                f.clearedError = c.errorInStatement;
                 c.errorInStatement = false;
+            }
             return Set(f, keyword);
         }
     }
@@ -394,6 +414,7 @@ int Lex(Context& c)
         return CharacterLiteral(c);
     ++f.pos;
     if (*p == ';') {
+        f.clearedError = c.errorInStatement;
         c.errorInStatement = false;
         return Set(f, TK_END_STATEMENT);
     }
@@ -403,6 +424,9 @@ int Lex(Context& c)
 void PushBack(Context& c)
 {
     c.fe.pushedBack = true;
+    // a token that is read again has not ended the statement yet
+    if (c.fe.clearedError)
+        c.errorInStatement = true;
 }
 
 int Peek(Context& c)

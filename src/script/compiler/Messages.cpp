@@ -43,6 +43,10 @@ const uint8_t* PackedMessage(int number)
 
 MessageClass ClassOf(int number)
 {
+    // arguments that do not fit the parameters would make wrong calls: an
+    // error, though its number lies among the warnings
+    if (number == ARGUMENT_COUNT_MESSAGE)
+        return MessageClass::Error;
     if (number >= 1 && number <= 72)
         return MessageClass::Error;
     if (number >= 100 && number <= 105)

@@ -1,6 +1,7 @@
 // The compiler's numbered messages: one line per message, one list per class.
 //
-// Errors are 1..72, fatal errors 100..105, warnings 200..224. A text is a
+// Errors are 1..72, fatal errors 100..105, warnings 200..224, except 202 (an
+// argument count that does not match), which is an error. A text is a
 // printf format whose values the reporting code supplies in order ("%s" for
 // names and tokens, "%d" for numbers). The texts are kept packed (see
 // PackedText.h); MessageText expands one.
@@ -126,6 +127,8 @@ namespace script::compiler {
 constexpr int MESSAGE_TEXT_SIZE = 128; // a message text is expanded into at most this many bytes
 
 enum class MessageClass { Error, Fatal, Warning, None };
+
+constexpr int ARGUMENT_COUNT_MESSAGE = 202; // an error numbered among the warnings
 
 // The class of a number (None outside the three ranges).
 MessageClass ClassOf(int number);

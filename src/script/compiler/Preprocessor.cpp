@@ -481,8 +481,11 @@ void Directive(Context& c)
             const std::string name = f.text;
             cell v = 0;
             int tag = 0;
-            if (Peek(c) != TK_END_OF_LINE)
+            if (Peek(c) != TK_END_OF_LINE) {
+                c.definingConstant = name;
                 ConstantExpression(c, &v, &tag);
+                c.definingConstant.clear();
+            }
             DefineConstant(c, name, v, tag, false, true);
             CheckEndOfLine(c);
             break;

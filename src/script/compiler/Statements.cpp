@@ -59,8 +59,8 @@ void PushLoop(Context& c, int continueLabel, int exitLabel)
 }
 
 // Warnings for the unused locals of block level `compound` and deeper, which
-// are then removed. Parameters (level 0) are part of the function's
-// interface and are not reported.
+// are then removed. Parameters (level 0) are reported at the end of the
+// function.
 void EndLocals(Context& c, int compound)
 {
     c.statementLine = -1; // reported at the end of the block alone
@@ -211,8 +211,15 @@ void ForStatement(Context& c)
     const StagedPiece stepCode = Cut(c, mark);
     StageEnd(c);
 
-    if (constant == -1)
+    if (constant == -1) {
         Instruction(c, "jump", test);
+    } else if (constant == 0) {
+        // never true: what the test computes runs once, the body and the step never
+        StageBegin(c);
+        Paste(c, testCode);
+        StageEnd(c);
+        Instruction(c, "jump", exit);
+    }
     LoopBody(c, top, next, exit);
     StageBegin(c);
     Paste(c, stepCode);

@@ -6,7 +6,8 @@ namespace script::compiler {
 
 bool Arg::operator==(const Arg& other) const
 {
-    return name == other.name && kind == other.kind && tags == other.tags && isConst == other.isConst &&
+    // the names may differ: a definition need not repeat its prototype's
+    return kind == other.kind && tags == other.tags && isConst == other.isConst &&
            dims == other.dims && length[0] == other.length[0] && length[1] == other.length[1] &&
            def.type == other.def.type && def.value == other.def.value && def.cells == other.def.cells &&
            def.variable == other.def.variable;

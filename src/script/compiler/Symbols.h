@@ -73,6 +73,7 @@ struct Arg {
     cell length[2] = { 0, 0 };    // 0: unknown
     ArgDefault def;
 
+    // The same kind, tags, "const", dimensions and default; the name may differ.
     bool operator==(const Arg& other) const;
 };
 

@@ -18,6 +18,7 @@
 #include "script/TestPrograms.h"
 
 #include "script/compiler/MemoryHooks.h"
+#include "script/compiler/Messages.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/runtime/ImageLoader.h"
 #include "script/runtime/MemoryFileStore.h"
@@ -283,7 +284,7 @@ TEST_P(CompilerScripts, MeetItsExpectations)
     if (wanted < 0) {
         wanted = 0;
         for (const Message& m : s.messages)
-            wanted = std::max(wanted, m.number >= 200 ? 1 : 2);
+            wanted = std::max(wanted, ClassOf(m.number) == MessageClass::Warning ? 1 : 2);
     }
     EXPECT_EQ(compiled.result, wanted) << all;
     EXPECT_EQ(compiled.image.empty(), wanted >= 2) << "an image exactly when the compile succeeded";

@@ -3,6 +3,7 @@
 #include "script/TestPrograms.h"
 
 #include "script/compiler/Assembler.h"
+#include "script/compiler/AssemblerSource.h"
 #include "script/compiler/Messages.h"
 #include "script/compiler/MemoryHooks.h"
 #include "script/compiler/ScriptCompiler.h"
@@ -199,6 +200,67 @@ TEST(Compiler, StackOptionSetsTheImagesStackAndHeap)
     EXPECT_EQ(Header(byDefault.image).memorySize - Header(byDefault.image).heapOffset, 4096u * 4);
     const Result pragma = CompileSource("#pragma dynamic 300\nmain() { return 0; }");
     EXPECT_EQ(Header(pragma.image).memorySize - Header(pragma.image).heapOffset, 300u * 4);
+}
+
+// What the loader would refuse is a compile error with its reason, and no
+// image: more memory than it accepts, a native slot beyond the natives
+// table's 16-bit count. The largest stack that fits still loads.
+TEST(Compiler, ImagesTheLoaderWouldRefuseAreErrors)
+{
+    struct Case {
+        const char* source;
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "main() { return 1; }", { "-S16777216" }, "more than the 67108864 bytes the loader accepts" },
+        { "#pragma dynamic 16777216\nnew x = 5;\nmain() { return x; }", {},
+          "more than the 67108864 bytes the loader accepts" },
+        { "native f() = 65535;\nmain() { return f(); }", {}, "the value 65535 is outside the range 0 to 65534" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const Result r = CompileSource(c.source, c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.image.empty());
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes[0].find(c.reason), std::string::npos) << boxes[0];
+    }
+
+    const Result fits = CompileSource("main() { return 1; }", { "-S16777000" });
+    ASSERT_EQ(fits.code, 0);
+    ScriptMachine machine;
+    std::unique_ptr<uint8_t[]> block;
+    EXPECT_EQ(LoadImage(machine, fits.image.data(), fits.image.size(), block), ERR_NONE);
+}
+
+// The assembler writes no table longer than its header's 16-bit count and
+// no stack it cannot hold.
+TEST(Compiler, AssemblerRefusesTablesAndStacksBeyondTheImage)
+{
+    AsmSymbols symbols;
+    for (int i = 0; i < 65536; ++i)
+        symbols.functions.push_back({ "f" + std::to_string(i), 0, true, -1 });
+    std::vector<uint8_t> image;
+    std::vector<AsmMessage> messages;
+    EXPECT_FALSE(Assemble("\tproc\n\tretn\n", symbols, AsmOptions{}, image, messages));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].number, 101);
+    EXPECT_NE(messages[0].text.find("65536 public functions"), std::string::npos) << messages[0].text;
+    symbols.functions.pop_back();
+    messages.clear();
+    EXPECT_TRUE(Assemble("\tproc\n\tretn\n", symbols, AsmOptions{}, image, messages));
+    EXPECT_EQ(Header(image).publicCount, 65535u);
+
+    // a stack whose bytes do not fit 32 bits, and one that fits them but not the loader
+    for (const char* stack : { "STKSIZE 40000010\n", "STKSIZE 1000000\n" }) {
+        SCOPED_TRACE(stack);
+        messages.clear();
+        EXPECT_FALSE(AssembleSource(std::string(".public main\n\tproc\n\tretn\n") + stack, AsmOptions{}, image, messages));
+        EXPECT_FALSE(messages.empty());
+    }
+    messages.clear();
+    EXPECT_TRUE(AssembleSource(".public main\n\tproc\n\tretn\nSTKSIZE ffff00\n", AsmOptions{}, image, messages));
 }
 
 TEST(Compiler, HeaderFlagsFollowTheOptions)
@@ -514,7 +576,7 @@ public shader(x, y, z, t)
     pSource(4000, PDPoint);
     pKillOld(3000);
     pMove();
-    return t;
+    return x + y + z + t - 6;
 }
 )";
     // every native of the prefix gets a stub that records its arguments

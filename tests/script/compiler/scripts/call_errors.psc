@@ -26,9 +26,16 @@ public calls()
     declared_only();
     return later(x) + y;
 }
-// message: 4 @ 34
+// message: 4 @ *
 
 later(x, y) { return x + y; }                            // message: 25
 stated(a, b) { return a * b; }
 public stated_twice() { return stated(1, 2); }
-public stated(a, b) { return a; }                        // message: 21
+public stated(a, b) { return a + b; }                    // message: 21
+
+// a definition may rename its prototype's parameters, but not change them
+forward defaulted(a = 1);
+forward kinded(a);
+defaulted(b = 2) { return b; }                           // message: 25
+kinded(&b) { b = 1; }                                    // message: 25
+public renamed() { new x; kinded(x); return defaulted(); }

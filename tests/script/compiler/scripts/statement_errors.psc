@@ -30,3 +30,7 @@ public f(x)
 
 const LIMIT = 4;
 public g() { LIMIT = 5; return 0; }     // message: 22
+
+// the look-ahead for "(" after a name reads the ";" of the statement
+public h() { unknown_left = unknown_right; return 0; }   // message: 17
+x = 5;                                  // message: 10

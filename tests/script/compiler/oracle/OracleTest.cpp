@@ -16,10 +16,6 @@ using namespace oracle;
 
 namespace {
 
-// Features that still meet known compiler faults; switched on when the
-// faults are mended.
-constexpr uint32_t KNOWN_FAULTS = LATE_GLOBALS | FOR_CONSTANT_FALSE;
-
 uint64_t FromEnvironment(const char* name, uint64_t fallback)
 {
     const char* text = std::getenv(name);
@@ -30,7 +26,7 @@ uint64_t FromEnvironment(const char* name, uint64_t fallback)
 
 TEST(ScriptOracle, GeneratedProgramsAgreeWithTheEvaluator)
 {
-    uint32_t features = ALL_FEATURES & ~KNOWN_FAULTS;
+    uint32_t features = ALL_FEATURES;
     if (const char* text = std::getenv("ORACLE_FEATURES")) {
         std::string error;
         ASSERT_TRUE(ParseFeatures(text, &features, &error)) << error;

@@ -43,7 +43,7 @@ const uint8_t* PackedMessage(int number)
 
 MessageClass ClassOf(int number)
 {
-    if (number >= 1 && number <= 72)
+    if (number >= 1 && number <= 73)
         return MessageClass::Error;
     if (number >= 100 && number <= 105)
         return MessageClass::Fatal;

@@ -174,6 +174,10 @@ TEST_F(WorldParticleSystem, ASystemThatCannotBeBuiltFailsTheLoad)
     } cases[] = {
         {ParticleText("Sparks", "5", "public shader(x, y, z, t)\r\n{\r\n    pSpray(1000);\r\n}\r\n"),
          "its script does not compile", true},
+        // a line too long to compile, whose rest would once have been code
+        {ParticleText("Sparks", "5",
+                      "public shader(x, y, z, t)\r\n{\r\n    // " + std::string(600, '-') + " pSpray(1);\r\n}\r\n"),
+         "its script does not compile", true},
         {ParticleText("Sparks", "5", "public shade(x, y, z, t)\r\n{\r\n}\r\n"),
          "its script has no public function \"shader\"", false},
         {ParticleText("Sparks", "5", "shader(x, y, z, t)\r\n{\r\n}\r\nmain()\r\n{\r\n}\r\n"),

@@ -112,8 +112,9 @@ void DropLongLine(Context& c, const char* piece, size_t room)
         more = n == 0 || rest[n - 1] != '\n';
         text = text || std::strspn(rest, "\r\n") < n; // more than the line's end
     }
-    if (text)
-        Error(c, 73, LINE_SIZE - 1);
+    if (text) // at the line itself, not the statement it is part of
+        ErrorAt(c, 73, f.fileName.empty() ? c.options.sourceName.c_str() : f.fileName.c_str(), f.lineNumber,
+                LINE_SIZE - 1);
 }
 
 // The next logical line of the input into c.fe.line; false when the input

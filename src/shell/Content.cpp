@@ -7,6 +7,7 @@
 #include "shell/Schedule.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,15 +65,19 @@ std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* devic
     // Particle systems in the scene files compile their scripts as they load.
     // Every message goes to standard error; the messages of a script that
     // fails its world's load also make one box, ahead of the load failure.
+    // (A world keeps its factory: what the report fills is shared, not borrowed.)
     const ParticleScripts scripts = PlayerParticleScripts(stderr);
-    const char* loading = nullptr;
-    std::string scriptError;
-    auto report = [&](const std::vector<script::CompileMessage>& messages, const std::string* failure) {
+    struct Loading {
+        std::string fileName;
+        std::string scriptError;  // the box text of the script that failed the load
+    };
+    auto loading = std::make_shared<Loading>();
+    auto report = [loading](const std::vector<script::CompileMessage>& messages, const std::string* failure) {
         for (const script::CompileMessage& m : messages)
-            std::fprintf(stderr, "haloparvi: particle script in %s: %s\n", loading,
+            std::fprintf(stderr, "haloparvi: particle script in %s: %s\n", loading->fileName.c_str(),
                          particlesystems::ParticleScriptMessageText(m).c_str());
         if (failure)
-            scriptError = ScriptErrorText(messages, *failure);
+            loading->scriptError = ScriptErrorText(messages, *failure);
     };
     scene::LoadOptions options{&archive};
     options.particleSystems = particlesystems::ParticleSystemFactory(scripts.compile, report);
@@ -81,14 +86,15 @@ std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* devic
         const char* fileName = schedule.slots[slot].fileName;
         if (!fileName)
             continue;
-        loading = fileName;
-        scriptError.clear();
+        loading->fileName = fileName;
+        loading->scriptError.clear();
         scene::LoadError error;
         content.worlds[slot] = scene::LoadWorld(device, fileName, options, error);
         if (!content.worlds[slot]) {
             Failure failure = SceneFailure(fileName, error);
-            if (!scriptError.empty())
-                failure.boxes.insert(failure.boxes.begin(), {scriptError, kScriptErrorCaption, os::MB_OK | os::MB_ICONERROR});
+            if (!loading->scriptError.empty())
+                failure.boxes.insert(failure.boxes.begin(),
+                                     {loading->scriptError, kScriptErrorCaption, os::MB_OK | os::MB_ICONERROR});
             return failure;
         }
     }

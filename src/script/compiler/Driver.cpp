@@ -249,7 +249,7 @@ bool WriteOutput(CompilerHooks& hooks, bool image, const std::string& name, cons
                  std::vector<CompileMessage>& messages)
 {
     HookFile file = image ? hooks.OpenImage(name.c_str()) : hooks.OpenAssembly(name.c_str());
-    const char* why = "cannot be created";
+    std::string why = "cannot be created";
     if (file) {
         bool written = false;
         try {
@@ -263,12 +263,12 @@ bool WriteOutput(CompilerHooks& hooks, bool image, const std::string& name, cons
         const bool kept = image ? hooks.CloseImage(file, !written) : hooks.CloseAssembly(file, !written);
         if (written && kept)
             return true;
-        why = written ? "cannot be put in place" : "disk full";
+        why = written ? "cannot be put in place" : "(disk full)";
     }
     CompileMessage m;
     m.number = 101;
     m.kind = "Fatal";
-    m.text = "cannot write the output: \"" + name + "\" " + (std::strcmp(why, "disk full") == 0 ? "(disk full)" : why);
+    m.text = "cannot write the output: \"" + name + "\" " + why;
     messages.push_back(std::move(m));
     CompileMessage aborted;
     aborted.text = "\nCompilation aborted.";

@@ -428,7 +428,7 @@ TEST(Compiler, ALineLongerThanTheLogicalLineIsAnErrorNotASplit)
         { line(511).insert(511, "\r"), true },
         { line(512), false },
         // the tail of a long comment once compiled as code, and a split number
-        { "main() {\n    return 5; //" + std::string(600, 'x') + " return 99;\n}\n", false },
+        { "main() {\n    //" + std::string(505, 'x') + " return 99;\n    return 5;\n}\n", false },
         { "main() { return" + std::string(500, ' ') + "1234; }\n", false },
         // a continued line whose next physical line does not fit
         { "main() { return \\\n    5; //" + std::string(600, 'x') + "\n}\n", false },

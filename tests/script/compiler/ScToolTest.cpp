@@ -170,6 +170,8 @@ TEST_F(ScTool, NeverDestroysAFileItWasNotAskedToWrite)
         EXPECT_EQ(Read(c.source), before);
     }
     EXPECT_EQ(Read("prog.bin"), image);
+    EXPECT_EQ(Sc("prog.asm").status, 2) << "not a script, but only read";
+    EXPECT_EQ(Read("prog.asm"), "my own notes\n");
 
     // A failed compile leaves an earlier output as it was, a link and its
     // target too; a fifo is not even opened. A good compile replaces the

@@ -6,7 +6,6 @@
 #include "particlesystems/ParticleNatives.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "script/compiler/AssemblerSource.h"
-#include "script/runtime/MemoryFileStore.h"
 #include "script/runtime/TScriptHost.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +88,8 @@ public:
             return out;
         };
     }
+    StandInCompilerScope(const StandInCompilerScope&) = delete; // `compile` refers to this object
+    StandInCompilerScope& operator=(const StandInCompilerScope&) = delete;
     const std::string& Source() const { return source_; }
 
     script::CompileFunction compile;

@@ -92,9 +92,8 @@ std::unique_ptr<TScriptedParticleShader> FountainShader()
     std::ifstream in(std::string(BENCH_DIR) + "/fountain.psc");
     std::stringstream text;
     text << in.rdbuf();
-    script::compiler::RegisterScriptCompiler();
     auto shader = std::make_unique<TScriptedParticleShader>();
-    if (!in || !shader->Compile(text.str().c_str()))
+    if (!in || !shader->Compile(text.str().c_str(), script::compiler::MakeCompileFunction({})))
         return nullptr;
     return shader;
 }

@@ -123,8 +123,7 @@ int main(int argc, char** argv)
                                        "    pColor(500, 250, 0);\n    pSize(2000);\n"
                                        "    pSource(4000, PDSphere, 0, 0, 0, 1000);\n"
                                        "    pGravity(0, -9810, 0);\n    pKillOld(3000);\n    pMove();\n}\n";
-    RegisterScriptCompiler();
-    SetScriptMessageSinks(Quiet, QuietPrint);
+    const script::CompileFunction compile = MakeCompileFunction({});
     bool ok = true;
     auto best = [](double& figure, double seconds) {
         if (seconds >= 0 && (figure < 0 || seconds < figure))
@@ -138,7 +137,7 @@ int main(int argc, char** argv)
         best(inProcess, CpuSeconds() - start);
         TScriptHost host;
         start = CpuSeconds();
-        ok &= host.CompileSource(particleSource.c_str());
+        ok &= host.CompileSource(particleSource, compile);
         best(particle, CpuSeconds() - start);
         ok &= host.LookupPublic("shader") >= 0;
     }

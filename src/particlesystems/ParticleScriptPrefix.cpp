@@ -1,5 +1,7 @@
 #include "particlesystems/ParticleScriptPrefix.h"
 
+#include <initializer_list>
+
 namespace particlesystems {
 
 // The first three lines keep the blank before their line feed.
@@ -62,5 +64,14 @@ const char kPrefixNativesC[] =
     "native pVertexBTracks(track=1);\n"
     "\n"
     "\n";
+
+int PrefixLines()
+{
+    int lines = 0;
+    for (const char* text : {kPrefixConstants, kPrefixNativesB, kPrefixNativesC})
+        for (const char* c = text; *c; ++c)
+            lines += *c == '\n';
+    return lines;
+}
 
 } // namespace particlesystems

@@ -10,4 +10,8 @@ extern const char kPrefixConstants[];   // A: PDPoint = 0 .. PDRectangle = 10
 extern const char kPrefixNativesB[];    // B: pColor .. pJet
 extern const char kPrefixNativesC[];    // C: pMatchVelocity .. pVertexBTracks, then two blank lines
 
+// The lines of A + B + C: line L of a whole script is line L - PrefixLines()
+// of its own text.
+int PrefixLines();
+
 } // namespace particlesystems

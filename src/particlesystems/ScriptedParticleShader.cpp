@@ -14,12 +14,13 @@ TScriptedParticleShader::TScriptedParticleShader() : script_(std::make_unique<sc
 
 TScriptedParticleShader::~TScriptedParticleShader() = default;
 
-bool TScriptedParticleShader::Compile(const char* userText)
+bool TScriptedParticleShader::Compile(const char* userText, const script::CompileFunction& compile,
+                                      std::vector<script::CompileMessage>* messages)
 {
     shaderIndex_ = -1;
     std::string source;
     source.append(kPrefixConstants).append(kPrefixNativesB).append(kPrefixNativesC).append(userText);
-    if (!script_->CompileSource(source.c_str()))
+    if (!script_->CompileSource(source, compile, messages))
         return false;
     return Attach();
 }

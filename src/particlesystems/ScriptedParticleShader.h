@@ -7,9 +7,9 @@
 // thousandths, and calls the particle natives (ParticleNatives.h) to emit,
 // move and kill the particles of the group its data source has selected.
 //
-// How to use: construct, then Compile(user text): the three prefix texts
-// (ParticleScriptPrefix.h) and the text go to the script host's compiler; the
-// natives are bound and "shader" looked up. LoadCompiled does the same for an
+// How to use: construct, then Compile(user text, compile): the three prefix
+// texts (ParticleScriptPrefix.h) and the text go to the compile function the
+// caller supplies; the natives are bound and "shader" looked up. LoadCompiled does the same for an
 // image that is already compiled (tools and tests). Until one of them
 // succeeds the shader does nothing. The shader owns its TScriptHost.
 //
@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace particlesystems {
 
@@ -38,10 +39,12 @@ public:
     TScriptedParticleShader();
     ~TScriptedParticleShader() override;
 
-    // Compiles prefix A + B + C + `userText`, binds the particle natives and
-    // finds "shader". False when the script does not compile or has no
-    // public "shader"; the compiler has shown its messages.
-    bool Compile(const char* userText);
+    // Compiles prefix A + B + C + `userText` with `compile`, binds the
+    // particle natives and finds "shader". False when the script does not
+    // compile or has no public "shader". The compile's messages go to
+    // `messages` when given (their lines count the prefix lines too).
+    bool Compile(const char* userText, const script::CompileFunction& compile,
+                 std::vector<script::CompileMessage>* messages = nullptr);
     // As Compile, from a compiled program image (copied).
     bool LoadCompiled(const uint8_t* image, size_t size);
 

@@ -3,11 +3,13 @@
 #include "overlay/LoadTexture.h"
 #include "particlesystems/ParticleSystemBuilder.h"
 #include "scene/zcb/LoadWorld.h"
-#include "script/compiler/MemoryHooks.h"
-#include "script/compiler/ScriptCompiler.h"
+#include "shell/ParticleScripts.h"
 #include "shell/Schedule.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -60,21 +62,41 @@ scene::TWorld* ShowContent::WorldOfSlot(int slot) const
 std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* device, CFLArchive& archive,
                                    const Schedule& schedule)
 {
-    // Particle systems in the scene files compile their scripts as they load;
-    // their messages are shown, the compiler's banner and "Done." are not.
-    script::compiler::RegisterScriptCompiler();
-    script::compiler::SetScriptMessageSinks(nullptr, [](const char*) {});
+    // Particle systems in the scene files compile their scripts as they load.
+    // Every message goes to standard error; the messages of a script that
+    // fails its world's load also make one box, ahead of the load failure.
+    // (A world keeps its factory: what the report fills is shared, not borrowed.)
+    const ParticleScripts scripts = PlayerParticleScripts(stderr);
+    struct Loading {
+        std::string fileName;
+        std::string scriptError;  // the box text of the script that failed the load
+    };
+    auto loading = std::make_shared<Loading>();
+    auto report = [loading](const std::vector<script::CompileMessage>& messages, const std::string* failure) {
+        for (const script::CompileMessage& m : messages)
+            std::fprintf(stderr, "haloparvi: particle script in %s: %s\n", loading->fileName.c_str(),
+                         particlesystems::ParticleScriptMessageText(m).c_str());
+        if (failure)
+            loading->scriptError = ScriptErrorText(messages, *failure);
+    };
     scene::LoadOptions options{&archive};
-    options.particleSystems = particlesystems::BuildParticleSystem;
+    options.particleSystems = particlesystems::ParticleSystemFactory(scripts.compile, report);
     content.worlds.resize(schedule.slots.size());
     for (size_t slot = 0; slot < schedule.slots.size(); ++slot) {
         const char* fileName = schedule.slots[slot].fileName;
         if (!fileName)
             continue;
+        loading->fileName = fileName;
+        loading->scriptError.clear();
         scene::LoadError error;
         content.worlds[slot] = scene::LoadWorld(device, fileName, options, error);
-        if (!content.worlds[slot])
-            return SceneFailure(fileName, error);
+        if (!content.worlds[slot]) {
+            Failure failure = SceneFailure(fileName, error);
+            if (!loading->scriptError.empty())
+                failure.boxes.insert(failure.boxes.begin(),
+                                     {loading->scriptError, kScriptErrorCaption, os::MB_OK | os::MB_ICONERROR});
+            return failure;
+        }
     }
 
     OverlayContent& overlays = content.overlays;

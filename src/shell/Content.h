@@ -27,8 +27,9 @@ struct ShowContent {
 };
 
 // Loads the worlds of the schedule's scene table with their particle systems,
-// whose scripts the script compiler compiles (a SceneFailure for the first
-// world that does not load), then the pictures, then the fonts (a
+// whose scripts the script compiler compiles as ParticleScripts.h says (a
+// SceneFailure for the first world that does not load, led by an "Error in
+// script" box when a script failed it), then the pictures, then the fonts (a
 // TextureFailure for the first missing or broken picture or font strip).
 std::optional<Failure> LoadContent(ShowContent& content, IDirect3DDevice8* device, CFLArchive& archive,
                                    const Schedule& schedule);

@@ -34,8 +34,12 @@ int Fail(Show& show, const Failure& failure)
         std::fprintf(stderr, "haloparvi: %s\n", failure.reason.c_str());
     if (!failure.debugOutput.empty())
         os::OutputDebugString(failure.debugOutput.c_str());
-    for (const MessageBoxText& box : failure.boxes)
-        os::MessageBox(box.text.c_str(), box.caption.c_str(), box.style);
+    for (const MessageBoxText& box : failure.boxes) {
+        if (show.boxes)
+            os::MessageBox(box.text.c_str(), box.caption.c_str(), box.style);
+        else
+            std::fprintf(stderr, "haloparvi: %s: %s\n", box.caption.c_str(), box.text.c_str());
+    }
     ReleaseShow(show);
     return failure.exitCode;
 }

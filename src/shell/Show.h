@@ -46,6 +46,7 @@ struct Show {
     ShowContent content;
     LoopState loop;
     bool quitRequested = false; // Escape or closing the window
+    bool boxes = true;          // failures open message boxes; capture and benchmark open none
 };
 
 // Releases the content, closes the music, releases the device and destroys
@@ -53,7 +54,8 @@ struct Show {
 void ReleaseShow(Show& show);
 
 // Tells the user of the failure, releases the show and returns the
-// failure's exit code for the process.
+// failure's exit code for the process. Without boxes (show.boxes off) the
+// text of each box goes to standard error instead.
 int Fail(Show& show, const Failure& failure);
 
 } // namespace shell

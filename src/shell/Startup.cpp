@@ -113,6 +113,7 @@ int ShowMain(int argc, char** argv)
     }
 
     Show show(kShowSchedule);
+    show.boxes = !Windowless(options);
     std::optional<Failure> failure = StartShow(show, options);
     if (!failure) {
         if (!options.capture.empty())

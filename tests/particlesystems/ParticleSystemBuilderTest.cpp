@@ -41,7 +41,7 @@ TEST(ParticleSystemBuilder, BuildsTheDeclaredSystem)
     scene::TNullObject helper(device);
     const std::string script = "public shader(x, y, z, t)\r\n{\r\n}\r\n";
     std::string reason;
-    auto system = BuildParticleSystem(device, &helper, Text("500", script), reason);
+    auto system = BuildParticleSystem(device, &helper, Text("500", script), compiler.compile, reason);
     ASSERT_TRUE(system) << reason;
     EXPECT_EQ(system->device, device);
     EXPECT_EQ(system->node, &helper);
@@ -75,7 +75,7 @@ TEST(ParticleSystemBuilder, SaysWhyNothingWasBuilt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::string reason;
-        EXPECT_EQ(BuildParticleSystem(nullptr, nullptr, c.text, reason), nullptr);
+        EXPECT_EQ(BuildParticleSystem(nullptr, nullptr, c.text, compiler.compile, reason), nullptr);
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
     }
 }

@@ -6,7 +6,6 @@
 #include "particlesystems/ParticleNatives.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "script/compiler/AssemblerSource.h"
-#include "script/runtime/MemoryFileStore.h"
 #include "script/runtime/TScriptHost.h"
 
 #include <gtest/gtest.h>
@@ -66,49 +65,38 @@ inline std::vector<uint8_t> Assemble(const std::string& text)
 }
 
 // Stands in for the script compiler, which these tests do not need: it
-// keeps the source it is given and writes, as the compiled image, the image
+// keeps the source it is given and returns, as the compiled image, the image
 // of the first entry whose text occurs in the source; no entry matching is a
-// failed compile (no image).
-struct StandInCompiler {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> images;
-    std::string source;
-
-    static StandInCompiler& Instance()
-    {
-        static StandInCompiler compiler;
-        return compiler;
-    }
-
-    static int Compile(int argc, char* argv[])
-    {
-        StandInCompiler& self = Instance();
-        script::MemoryFileStore& store = script::MemoryFileStore::Instance();
-        script::StoreFile* source = argc == 2 ? store.Find(argv[1]) : nullptr;
-        if (!source)
-            return 3;
-        self.source.assign(source->data.begin(), source->data.end());
-        for (const auto& [text, image] : self.images) {
-            if (self.source.find(text) != std::string::npos) {
-                script::StoreFile* out = store.Open("Script.bin");
-                script::MemoryFileStore::Write(*out, image.data(), 1, image.size());
-                script::MemoryFileStore::Rewind(*out);
-                return 0;
-            }
-        }
-        return 2;
-    }
-};
-
-// Installs the stand-in for the scope of a test.
+// failed compile (no image, one error message).
 class StandInCompilerScope {
 public:
     explicit StandInCompilerScope(std::vector<std::pair<std::string, std::vector<uint8_t>>> images)
+        : images_(std::move(images))
     {
-        StandInCompiler::Instance() = StandInCompiler{std::move(images), {}};
-        script::TScriptHost::SetCompilerEntry(&StandInCompiler::Compile);
+        compile = [this](std::string_view source) {
+            source_.assign(source);
+            script::CompiledScript out;
+            for (const auto& [text, image] : images_) {
+                if (source_.find(text) != std::string::npos) {
+                    out.result = 0;
+                    out.image = image;
+                    return out;
+                }
+            }
+            out.result = 2;
+            out.messages.push_back({17, "Error", "undefined symbol \"q\"", "Script.psc", -1, 53});
+            return out;
+        };
     }
-    ~StandInCompilerScope() { script::TScriptHost::SetCompilerEntry(nullptr); }
-    const std::string& Source() const { return StandInCompiler::Instance().source; }
+    StandInCompilerScope(const StandInCompilerScope&) = delete; // `compile` refers to this object
+    StandInCompilerScope& operator=(const StandInCompilerScope&) = delete;
+    const std::string& Source() const { return source_; }
+
+    script::CompileFunction compile;
+
+private:
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> images_;
+    std::string source_;
 };
 
 // The native of that name in the particle table, or null.

@@ -5,7 +5,6 @@
 
 #include "particlesystems/ParticleScriptPrefix.h"
 #include "particlesystems/ScriptedParticleShader.h"
-#include "script/compiler/MemoryHooks.h"
 #include "script/compiler/ScriptCompiler.h"
 
 #include <cmath>
@@ -105,25 +104,28 @@ TEST(ScriptedParticleShader, ScaledCells)
         EXPECT_EQ(ScaledCell(c.value), c.expected) << c.value;
 }
 
-// Compile hands prefix A + B + C + the user text to the compiler, then binds
-// the natives and finds "shader"; the store is empty afterwards.
+// Compile hands prefix A + B + C + the user text to the compile function,
+// then binds the natives and finds "shader"; the messages come back.
 TEST(ScriptedParticleShader, CompilePathFeedsThePrefixedText)
 {
     StandInCompilerScope compiler({{"public shader", Assemble(kRecordingShader)}});
 
     const char user[] = "public shader(x, y, z, t)\n{\n    pVertex(x, y, z);\n}\n";
     TScriptedParticleShader shader;
-    EXPECT_TRUE(shader.Compile(user));
+    EXPECT_TRUE(shader.Compile(user, compiler.compile));
     EXPECT_EQ(compiler.Source(), std::string(kPrefixConstants) + kPrefixNativesB + kPrefixNativesC + user);
     EXPECT_GE(shader.ShaderIndex(), 0);
-    EXPECT_EQ(script::MemoryFileStore::Instance().Count(), 0u);
     ParticleGroup& group = particles::test::FreshGroup(4);
     EXPECT_TRUE(shader.Execute({1, 2, 3}, 0));
     EXPECT_EQ(group.count, 1) << "pVertex is bound";
 
     // A text the stand-in refuses: no image, and the shader is unusable again.
-    EXPECT_FALSE(shader.Compile("public main() {}\n"));
+    std::vector<script::CompileMessage> messages;
+    EXPECT_FALSE(shader.Compile("public main() {}\n", compiler.compile, &messages));
     EXPECT_EQ(shader.ShaderIndex(), -1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].number, 17);
+    EXPECT_FALSE(shader.Compile(user, nullptr)) << "no compiler, no image";
     EXPECT_TRUE(shader.Execute({1, 2, 3}, 0));
     EXPECT_EQ(group.count, 1) << "nothing ran";
 }
@@ -172,8 +174,6 @@ TEST(ScriptedParticleShader, StopsAreReportedOnceAndOnlyARunawayFailsTheFrame)
 // the values a script leaves out arrive as those defaults, in thousandths.
 TEST(ScriptedParticleShader, CompiledScriptsGetTheDeclaredDefaults)
 {
-    script::compiler::RegisterScriptCompiler();
-    script::compiler::SetScriptMessageSinks(nullptr, [](const char*) {});
     TScriptedParticleShader shader;
     const bool compiled = shader.Compile(R"(
 public shader(x, y, z, t)
@@ -189,9 +189,7 @@ public shader(x, y, z, t)
     pVertexB(7000, 8000, 9000);
     pVertex(x, y, t);
 }
-)");
-    script::compiler::SetScriptMessageSinks(nullptr, nullptr);
-    script::TScriptHost::SetCompilerEntry(nullptr);
+)", script::compiler::MakeCompileFunction({}));
     ASSERT_TRUE(compiled);
     ParticleGroup& group = particles::test::FreshGroup(4);
     EXPECT_TRUE(shader.Execute({1, 2, 3}, 4));

@@ -10,7 +10,6 @@
 #include "platform/d3d/DeviceTestSupport.h"
 #include "scene/zcb/LoadWorld.h"
 #include "scene/zcb/ZcbWriter.h"
-#include "script/compiler/MemoryHooks.h"
 #include "script/compiler/ScriptCompiler.h"
 
 #include <cmath>
@@ -79,17 +78,8 @@ class WorldParticleSystem : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        script::compiler::RegisterScriptCompiler();
-        script::compiler::SetScriptMessageSinks(
-            [](const char* text, const char* caption) { Messages().push_back(std::string(caption) + ": " + text); },
-            [](const char*) {});
         Messages().clear();
         particles::pTimeStep(1.0f);
-    }
-    void TearDown() override
-    {
-        script::compiler::SetScriptMessageSinks(nullptr, nullptr);
-        script::TScriptHost::SetCompilerEntry(nullptr);
     }
 
     // Loads the scene from an archive file written to a temporary folder.
@@ -100,7 +90,13 @@ protected:
             std::filesystem::temp_directory_path() / ("particles-world-" + std::to_string(::getpid()) + ".zcb");
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         scene::LoadOptions options;
-        options.particleSystems = BuildParticleSystem;
+        // every compile's messages, as lines
+        options.particleSystems = ParticleSystemFactory(
+            script::compiler::MakeCompileFunction({}),
+            [](const std::vector<script::CompileMessage>& messages, const std::string*) {
+                for (const script::CompileMessage& m : messages)
+                    Messages().push_back(ParticleScriptMessageText(m));
+            });
         auto world = scene::LoadWorld(device, file.string(), options, error);
         std::filesystem::remove(file);
         return world;
@@ -178,6 +174,10 @@ TEST_F(WorldParticleSystem, ASystemThatCannotBeBuiltFailsTheLoad)
     } cases[] = {
         {ParticleText("Sparks", "5", "public shader(x, y, z, t)\r\n{\r\n    pSpray(1000);\r\n}\r\n"),
          "its script does not compile", true},
+        // a line too long to compile, whose rest would once have been code
+        {ParticleText("Sparks", "5",
+                      "public shader(x, y, z, t)\r\n{\r\n    // " + std::string(600, '-') + " pSpray(1);\r\n}\r\n"),
+         "its script does not compile", true},
         {ParticleText("Sparks", "5", "public shade(x, y, z, t)\r\n{\r\n}\r\n"),
          "its script has no public function \"shader\"", false},
         {ParticleText("Sparks", "5", "shader(x, y, z, t)\r\n{\r\n}\r\nmain()\r\n{\r\n}\r\n"),
@@ -198,9 +198,10 @@ TEST_F(WorldParticleSystem, ASystemThatCannotBeBuiltFailsTheLoad)
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
         if (c.compilerSpoke) {
             ASSERT_FALSE(Messages().empty());
-            // Numbered, and on the line of the mistake: the prefixes take 52 lines.
-            EXPECT_NE(Messages()[0].find("Error in script: Script.psc(55) Error ["), std::string::npos)
-                << Messages()[0];
+            // Numbered, and on the line of the mistake: the prefixes take 52
+            // lines, and the line within the helper's text comes too.
+            EXPECT_TRUE(Messages()[0].starts_with("Script.psc(55) Error [")) << Messages()[0];
+            EXPECT_TRUE(Messages()[0].ends_with(" (line 3 of the helper's script)")) << Messages()[0];
         }
     }
 }

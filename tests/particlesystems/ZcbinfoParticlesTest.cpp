@@ -1,7 +1,8 @@
 // zcbinfo on a scene with particle systems: each is listed with what its
-// text declares and whether its script compiled; a script that does not
-// compile is listed with the compiler's messages on standard error, while a
-// text that cannot be read fails the listing.
+// text declares, whether its script compiled and the compiler's messages. A
+// script that does not compile, or has no "shader", is listed and fails the
+// run (status 1, as the player fails the load), while a text that cannot be
+// read fails the listing.
 #include "ParticleSystemsTestSupport.h"
 #include "scene/zcb/ZcbWriter.h"
 
@@ -73,21 +74,33 @@ TEST_F(ZcbinfoParticles, ListsEachSystemAndWhetherItCompiled)
     sparks.name = "Sparks";
     sparks.id = 9;
     scene.materials = {sparks};
-    const Listing run = Zcbinfo(scene);
-    ASSERT_EQ(run.status, 0) << run.err;
+    Listing run = Zcbinfo(scene);
+    EXPECT_EQ(run.status, 1) << run.err;
     const std::string expected =
         R"("particleSystems":[)"
         R"({"materialName":"Sparks","material":9,"capacity":50,"node":2,"nodeName":"sparks","scriptLength":)" +
-        std::to_string(kCompiles.size()) + R"(,"compiled":true,"compileError":null},)"
+        std::to_string(kCompiles.size()) + R"(,"compiled":true,"compileError":null,"messages":[]},)"
         R"({"materialName":"Smoke","material":null,"capacity":7,"node":3,"nodeName":"broken","scriptLength":)" +
-        std::to_string(kUndefined.size()) + R"(,"compiled":false,"compileError":"its script does not compile"},)"
+        std::to_string(kUndefined.size()) + R"(,"compiled":false,"compileError":"its script does not compile",)"
+        R"("messages":[{"number":17,"kind":"Error","text":"undefined symbol \"pSpray\"","line":55,"scriptLine":3}]},)"
         R"({"materialName":"Sparks","material":9,"capacity":0,"node":4,"nodeName":"idle","scriptLength":)" +
         std::to_string(kNoShader.size()) +
-        R"(,"compiled":false,"compileError":"its script has no public function \"shader\""}]})";
+        R"(,"compiled":false,"compileError":"its script has no public function \"shader\"","messages":[]}]})";
     EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
-    // The compiler's message for the broken script, as a line of its own.
-    EXPECT_NE(run.err.find("zcbinfo: Script.psc(55) Error [017]: undefined symbol \"pSpray\"\n"), std::string::npos)
+    // Each failed system and the compiler's message, as lines of their own.
+    EXPECT_NE(run.err.find("zcbinfo: scene.zcb: helper \"broken\": particle system: its script does not compile\n"
+                           "zcbinfo: Script.psc(55) Error [017]: undefined symbol \"pSpray\" (line 3 of the "
+                           "helper's script)\n"),
+              std::string::npos)
         << run.err;
+    EXPECT_NE(run.err.find("helper \"idle\": particle system: its script has no public function"), std::string::npos)
+        << run.err;
+
+    // The same scene with only the system that compiles: a clean run.
+    scene.helpers.resize(1);
+    run = Zcbinfo(scene);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(R"("compiled":true)"), std::string::npos) << run.out;
 }
 
 TEST_F(ZcbinfoParticles, AnUnreadableTextFailsTheListing)

@@ -1,8 +1,7 @@
 // The script host: its state without an image, loading, binding, lookup and
-// calls, and the compile path while no compiler is installed.
+// calls, and the compile path through the compile function it is given.
 #include "TestPrograms.h"
 
-#include "script/runtime/MemoryFileStore.h"
 #include "script/runtime/TScriptHost.h"
 
 #include <gtest/gtest.h>
@@ -44,16 +43,43 @@ TEST(TScriptHost, WithoutImageEverythingFails)
     EXPECT_EQ(host.CallPublic(0, 0), -1);
 }
 
-TEST(TScriptHost, CompileWithoutCompilerFailsAndLeavesTheStoreEmpty)
+TEST(TScriptHost, CompilesThroughTheFunctionItIsGiven)
 {
-    TScriptHost::SetCompilerEntry(nullptr);
-    TScriptHost host;
     const std::vector<uint8_t> image = scripttest::AssembleOrFail(PROGRAM);
+    TScriptHost host;
     ASSERT_TRUE(host.LoadImage(image.data(), image.size()));
-    EXPECT_FALSE(host.CompileSource("public shader(a, b, c, d) { return 0; }"));
+    EXPECT_FALSE(host.CompileSource("public shader(a, b, c, d) { return 0; }", nullptr));
     EXPECT_FALSE(host.HasImage()) << "a failed compile releases the old image";
-    EXPECT_EQ(MemoryFileStore::Instance().Count(), 0u);
     EXPECT_EQ(host.LookupPublic("sum"), -1);
+
+    // A compile function gets the text, and its image and messages come back.
+    std::string seen;
+    auto compile = [&](std::string_view text) {
+        seen.assign(text);
+        CompiledScript out;
+        out.result = 1;
+        out.image = image;
+        out.messages.push_back({203, "Warning", "\"x\" is never used", "Script.psc", -1, 2});
+        return out;
+    };
+    std::vector<CompileMessage> messages;
+    ASSERT_TRUE(host.CompileSource("the text", compile, &messages));
+    EXPECT_EQ(seen, "the text");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Format(), "Script.psc(2) Warning [203]: \"x\" is never used");
+    EXPECT_GE(host.LookupPublic("sum"), 0);
+
+    // No image back (the compile failed) or one that does not load: no image.
+    auto failing = [](std::string_view) { return CompiledScript{}; };
+    EXPECT_FALSE(host.CompileSource("the text", failing));
+    EXPECT_FALSE(host.HasImage());
+    auto broken = [](std::string_view) {
+        CompiledScript out;
+        out.image = { 1, 2, 3 };
+        return out;
+    };
+    EXPECT_FALSE(host.CompileSource("the text", broken));
+    EXPECT_FALSE(host.HasImage());
 }
 
 TEST(TScriptHost, LoadsBindsLooksUpAndCalls)

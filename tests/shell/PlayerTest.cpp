@@ -339,3 +339,125 @@ TEST_F(PlayerTest, AParticleScriptThatDoesNotCompileFailsTheWorldsLoad)
         }
     }
 }
+
+namespace {
+
+// Builds other.dat in `dir`: the show's music and a first world "data/amis.zcb"
+// whose one helper declares a particle system with `script`; the second
+// world is missing, so a load that gets past the first fails there.
+void PackParticleArchive(const fs::path& dir, const std::string& script)
+{
+    zcb::SceneDesc scene;
+    zcb::CameraDesc camera;
+    camera.node.id = 1;
+    zcb::HelperDesc helper;
+    helper.node.name = "sparks";
+    helper.node.id = 2;
+    helper.node.properties = "ParticleSystem\r\nMaterial:Sparks\r\nCapacity: 50\r\n" + script;
+    scene.cameras = {camera};
+    scene.helpers = {helper};
+    const std::vector<uint8_t> bytes = zcb::WriteScene(scene);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "amis.zcb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const char* music = "data/lumotrackXP.mp3";
+    Result extracted = RunProgram({CFL_TOOL, "extract", SIDE_ARCHIVE, music, "-o", music}, dir);
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    Result packed = RunProgram({CFL_TOOL, "pack", "other.dat", "data/amis.zcb", music}, dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+}
+
+// Lines of `text` that start with `start`.
+int LinesStartingWith(const std::string& text, const std::string& start)
+{
+    int count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        count += line.starts_with(start);
+    return count;
+}
+
+// A script with 30 warnings (unused locals) and, when `withError`, an error.
+std::string WarningHeavyScript(bool withError)
+{
+    std::string script = "public shader(x, y, z, t)\r\n{\r\n";
+    for (int i = 0; i < 30; ++i)
+        script += "    new unused" + std::to_string(i) + ";\r\n";
+    script += withError ? "    pSpray(x);\r\n}\r\n" : "    pSource(1000, PDPoint, x, y, z);\r\n}\r\n";
+    return script;
+}
+
+} // namespace
+
+// Warnings of a particle script go to standard error only; a script that
+// fails the load shows one box with its messages (the box layer writes each
+// box it is asked for as "caption: text" on standard error, shown or not),
+// then the load failure. Capture opens no box at all.
+TEST_F(PlayerTest, ParticleScriptWarningsOpenNoBoxAndAFailedLoadOpensOne)
+{
+    const struct {
+        bool withError;
+        std::vector<std::string> mode;
+        int boxes;          // "Error in script" boxes asked for
+        const char* failed; // the world whose load failed
+    } cases[] = {
+        {false, {"--window", "--no-sound"}, 0, "data/moelli.zcb"},
+        {true, {"--window", "--no-sound"}, 1, "data/amis.zcb"},
+        {true, {"--capture", "frames"}, 0, "data/amis.zcb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.withError) + " " + c.mode[0]);
+        PackParticleArchive(dir, WarningHeavyScript(c.withError));
+        std::vector<std::string> args = {PLAYER_NODATA, "--data", "other.dat"};
+        args.insert(args.end(), c.mode.begin(), c.mode.end());
+        const Result result = RunProgram(args, dir);
+        EXPECT_EQ(result.status, 20) << result.err;
+        EXPECT_EQ(LinesStartingWith(result.err, "haloparvi: particle script in data/amis.zcb: Script.psc("),
+                  30 + c.withError)
+            << result.err;
+        EXPECT_EQ(LinesStartingWith(result.err, "Error in script: "), c.boxes) << result.err;
+        const bool live = c.mode[0] == "--window";
+        EXPECT_EQ(LinesStartingWith(result.err, "Error Loading File!: "), live ? 1 : 0) << result.err;
+        EXPECT_NE(result.err.find("Error Loading File!: " + std::string(c.failed)), std::string::npos) << result.err;
+        if (c.withError) {
+            // the box holds that compile's messages, the error with both its line numbers
+            const size_t box = result.err.find("Error in script: ");
+            ASSERT_NE(box, std::string::npos) << result.err;
+            EXPECT_NE(result.err.find("Error [017]: undefined symbol \"pSpray\" (line 33 of the helper's script)", box),
+                      std::string::npos)
+                << result.err;
+            EXPECT_LT(box, result.err.find("Error Loading File!")) << "the script's box comes first";
+        }
+    }
+}
+
+// The compiler's options file "proggie.cfg" in the current directory is
+// read, and said so; an option it refuses is named with the reason, and the
+// particle scripts then fail to compile with it.
+TEST_F(PlayerTest, TheCompilersOptionsFileIsReadAndSaidSo)
+{
+    PackParticleArchive(dir, WarningHeavyScript(false));
+    const std::string read = "haloparvi: compiler options read from " + (fs::canonical(dir) / "proggie.cfg").string() + "\n";
+    const struct {
+        const char* options;
+        const char* said;  // null: nothing more
+        const char* failed;
+    } cases[] = {
+        {"-d0\n", nullptr, "data/moelli.zcb"},
+        {"-d0 -Z\n", "haloparvi: option \"-Z\" in options file \"proggie.cfg\": unknown option; particle scripts will not compile\n",
+         "data/amis.zcb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        std::ofstream(dir / "proggie.cfg") << c.options;
+        const Result result = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--capture", "frames"}, dir);
+        EXPECT_EQ(result.status, 20) << result.err;
+        EXPECT_NE(result.err.find(read), std::string::npos) << result.err;
+        if (c.said)
+            EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Error Loading File!: " + std::string(c.failed)), std::string::npos) << result.err;
+    }
+    fs::remove(dir / "proggie.cfg");
+    const Result without = RunProgram({PLAYER_NODATA, "--data", "other.dat", "--capture", "frames"}, dir);
+    EXPECT_EQ(without.err.find("compiler options"), std::string::npos) << without.err;
+}

@@ -1,12 +1,15 @@
 // What zcbinfo keeps of a world's particle system: what its helper text
-// declares and whether its script compiled. It is never animated or drawn.
+// declares, whether its script compiled and the compiler's messages. It is
+// never animated or drawn.
 //
 //   scene::LoadOptions options;
-//   options.particleSystems = ListParticleSystem;
+//   options.particleSystems = ParticleSystemLister(compile);
 //
 // A text that cannot be read (too short, a capacity out of range, a name too
 // long) still fails the load, as it does in the player; a script that does
-// not compile is only recorded, so that the rest of the world can be shown.
+// not compile, or has no public "shader", is recorded, so that the rest of
+// the world can be shown; zcbinfo then reports the load as failed (as the
+// player would fail it) after printing the listing.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +17,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scene/WorldParticleSystem.h"
+#include "script/runtime/CompileFunction.h"
 
 class ParticleSystemListing : public scene::TWorldParticleSystem {
 public:
@@ -31,9 +36,9 @@ public:
     size_t scriptLength = 0;                   // bytes of script text after the capacity line
     bool compiled = false;                     // compiled, with a public "shader"
     std::string compileError;                  // why not, when it did not
+    std::vector<script::CompileMessage> messages;  // the compiler's, in order
 };
 
-// The loader's factory for zcbinfo: a ParticleSystemListing, or null with the
-// reason when the text cannot be read.
-std::unique_ptr<scene::TWorldParticleSystem> ListParticleSystem(IDirect3DDevice8* device, scene::TObjectBase* helper,
-                                                                std::string_view text, std::string& reason);
+// The loader's factory for zcbinfo, compiling with `compile`: a
+// ParticleSystemListing, or null with the reason when the text cannot be read.
+scene::ParticleSystemFactory ParticleSystemLister(script::CompileFunction compile);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ParticleSystemListing.h"
+#include "particlesystems/ParticleSystemBuilder.h"
 #include "scene/World.h"
 
 using namespace scene;
@@ -254,6 +255,20 @@ std::string WorldJson(const TWorld& world)
             j.Key("compileError");
             if (listing->compiled) j.Null();
             else j.String(listing->compileError);
+            // line: in the whole script, prefixes included; scriptLine: in the helper's own text
+            j.Key("messages");
+            j.Open('[');
+            for (const script::CompileMessage& m : listing->messages) {
+                if (m.number == 0) continue;  // "Compilation aborted." adds nothing here
+                j.Open('{');
+                j.Key("number"); j.Unsigned(uint64_t(m.number));
+                j.Key("kind"); j.String(m.kind);
+                j.Key("text"); j.String(m.text);
+                j.Key("line"); j.Unsigned(uint64_t(m.line > 0 ? m.line : 0));
+                j.Key("scriptLine"); j.Unsigned(uint64_t(particlesystems::HelperScriptLine(m.line)));
+                j.Close('}');
+            }
+            j.Close(']');
         }
         j.Close('}');
     }

@@ -1,8 +1,10 @@
 // zcbinfo [--archive FILE] SCENE: loads a scene file through the world
 // loader on the recording device and prints the loaded world as JSON. The
-// scripts of its particle systems are compiled to tell whether they compile;
-// the compiler's messages go to standard error, and a script that does not
-// compile is listed, not a failed load.
+// scripts of its particle systems are compiled to tell whether they compile.
+// A script that does not compile, or has no public "shader", fails the load
+// as it does in the player: the JSON still describes the scene, with
+// "compiled": false and the compiler's messages, a line on standard error
+// names each such system, and the exit status is 1.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +18,7 @@
 #include "archive/CFLArchive.h"
 #include "platform/d3d/D3D8.h"
 #include "scene/zcb/LoadWorld.h"
-#include "script/compiler/MemoryHooks.h"
+#include "particlesystems/ParticleSystemBuilder.h"
 #include "script/compiler/ScriptCompiler.h"
 
 using namespace scene;
@@ -33,14 +35,6 @@ const tools::ToolUsage USAGE = {
     2, // usage error
     1, // standard output cannot be written
 };
-
-// Compiler messages as lines on standard error; no boxes, no banner.
-void CompilerMessage(const char* text, const char*)
-{
-    std::fprintf(stderr, "zcbinfo: %s\n", text);
-}
-
-void CompilerPrint(const char*) {}
 
 } // namespace
 
@@ -75,10 +69,8 @@ static int Run(int argc, char** argv)
             return 1;
         }
     }
-    script::compiler::RegisterScriptCompiler();
-    script::compiler::SetScriptMessageSinks(CompilerMessage, CompilerPrint);
     LoadOptions options{archivePath ? &archive : nullptr};
-    options.particleSystems = ListParticleSystem;
+    options.particleSystems = ParticleSystemLister(script::compiler::MakeCompileFunction({}));
     IDirect3DDevice8* device = CreateRecordingDevice();
     int status = 0;
     {
@@ -86,6 +78,17 @@ static int Run(int argc, char** argv)
         std::unique_ptr<TWorld> world = LoadWorld(device, scene, options, error);
         if (world) {
             std::fputs(WorldJson(*world).c_str(), stdout);
+            // A script the player could not run fails the load; the listing above shows why.
+            for (const auto& system : world->particleSystems) {
+                const auto* listing = dynamic_cast<const ParticleSystemListing*>(system.get());
+                if (!listing || listing->compiled) continue;
+                std::fprintf(stderr, "zcbinfo: %s: helper \"%s\": particle system: %s\n", scene,
+                             listing->node ? listing->node->name.c_str() : "", listing->compileError.c_str());
+                for (const script::CompileMessage& m : listing->messages)
+                    if (m.number != 0)
+                        std::fprintf(stderr, "zcbinfo: %s\n", particlesystems::ParticleScriptMessageText(m).c_str());
+                status = 1;
+            }
             if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
                 std::fprintf(stderr, "zcbinfo: cannot write to standard output: %s\n", std::strerror(errno));
                 status = 1;

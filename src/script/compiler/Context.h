@@ -6,6 +6,7 @@
 #pragma once
 
 #include "script/compiler/CompilerHooks.h"
+#include "script/compiler/Options.h"
 #include "script/compiler/Symbols.h"
 
 #include <array>
@@ -17,30 +18,6 @@
 #include <vector>
 
 namespace script::compiler {
-
-struct Options {
-    bool assemblerOnly = false;   // keep the assembler text, write no image
-    int skipLines = 0;            // lines skipped at the start of the source
-    char controlChar = '^';       // escape character of literals
-    int literalQueueSize = 500;   // initial cells of the literal queue
-    int debug = 1;                // bit 0 run-time checks, bit 1 symbolic records, bit 2 no optimisation
-    int charBits = 8;             // 8 or 16
-    bool packedDefault = false;   // "..." packed unless marked
-    bool compact = true;          // compact-encoded image
-    bool needSemicolons = false;
-    int stackCells = 4096;        // stack and heap of the image
-    int tabSize = 8;
-    int rationalTag = -1;         // the tag of rational literals; -1: none
-    int rationalDigits = 0;       // fixed-point decimals; 0: single-precision floats
-    bool crossReference = false;  // accepted, unused
-    std::string sourceName, assemblyName, imageName, errorFile, prefixFile, includePath;
-    std::vector<std::pair<std::string, cell>> constants; // name=value from the command line
-
-    bool RuntimeChecks() const { return (debug & 1) != 0; }
-    bool SymbolicRecords() const { return (debug & 2) != 0; }
-    bool Optimise() const { return (debug & 4) == 0; }
-    int CharBytes() const { return charBits / 8; }
-};
 
 struct IncludeState {
     HookFile file = nullptr;

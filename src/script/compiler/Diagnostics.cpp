@@ -30,19 +30,10 @@ void Deliver(Context& c, int number, const char* file, int firstLine, int lastLi
     if (firstLine <= 0 || firstLine >= lastLine)
         firstLine = -1;
 
-    if (c.options.errorFile.empty()) {
-        c.hooks.Report(number, ClassWord(cls), text, file, firstLine, lastLine);
-    } else if (FILE* out = std::fopen(c.options.errorFile.c_str(), "a")) {
-        if (firstLine >= 0)
-            std::fprintf(out, "%s(%d -- %d) %s [%03d]: %s\n", file, firstLine, lastLine, ClassWord(cls), number, text);
-        else
-            std::fprintf(out, "%s(%d) %s [%03d]: %s\n", file, lastLine, ClassWord(cls), number, text);
-        std::fclose(out);
-    }
+    c.hooks.Report(number, ClassWord(cls), text, file, firstLine, lastLine);
 
     if (cls == MessageClass::Fatal || (cls == MessageClass::Error && c.errors > MAX_ERRORS)) {
-        if (c.options.errorFile.empty())
-            c.hooks.Report(0, "", "\nCompilation aborted.", file, -1, lastLine);
+        c.hooks.Report(0, "", "\nCompilation aborted.", file, -1, lastLine);
         throw CompileStop{ 2 };
     }
 }

@@ -4,7 +4,7 @@
 //
 // Errors and warnings are dropped in the declaration pass and after the
 // first error of a statement; fatal errors always count. A message goes to
-// the error file when one is set, else to the report hook. A fatal error, or
+// the report hook. A fatal error, or
 // the 26th error, ends the compile: Error throws CompileStop, which the
 // compile entry catches (it never leaves the compiler).
 #pragma once

@@ -3,6 +3,7 @@
 #include "platform/file/RegularFile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,32 +79,91 @@ bool DiskHooks::AtEnd(HookFile file)
     return std::feof(Handle(file)) != 0;
 }
 
-HookFile DiskHooks::OpenAssembly(const char* name)
+bool DiskHooks::SameFile(const char* a, const char* b)
 {
-    FILE* file = std::fopen(name, "w+b");
-    if (file) {
-        names_[file] = name;
-        std::setvbuf(file, nullptr, _IOFBF, 1 << 16); // the text goes line by line: fewer, larger writes
+    struct stat first, second;
+    return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+HookFile DiskHooks::OpenOutput(const char* name)
+{
+    std::string final = name;
+    struct stat link;
+    if (::lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
+        // the link stays; what it points at is the output
+        char* target = ::realpath(name, nullptr);
+        if (!target)
+            return nullptr;
+        final = target;
+        std::free(target);
     }
+    struct stat info;
+    const bool exists = ::stat(final.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        // a device or a fifo: written in place, never removed
+        if (S_ISDIR(info.st_mode))
+            return nullptr;
+        FILE* file = std::fopen(final.c_str(), "wb");
+        if (file)
+            outputs_[file] = Output{ {}, final };
+        return file;
+    }
+    std::string temporary = final + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return nullptr;
+    mode_t mode = 0;
+    if (exists) {
+        mode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return nullptr;
+    }
+    outputs_[file] = Output{ temporary, final };
     return file;
 }
 
-void DiskHooks::Close(HookFile file, bool remove)
+bool DiskHooks::CloseOutput(HookFile file, bool remove)
 {
     FILE* handle = Handle(file);
-    std::string name;
-    if (auto it = names_.find(handle); it != names_.end()) {
-        name = it->second;
-        names_.erase(it);
+    Output output;
+    if (auto it = outputs_.find(handle); it != outputs_.end()) {
+        output = it->second;
+        outputs_.erase(it);
     }
-    std::fclose(handle);
-    if (remove && !name.empty())
-        unlink(name.c_str());
+    // a failed flush or close is a failed write: the file is not kept
+    if (std::fflush(handle) != 0)
+        remove = true;
+    if (std::fclose(handle) != 0)
+        remove = true;
+    if (output.temporary.empty())
+        return !remove;
+    if (!remove && std::rename(output.temporary.c_str(), output.final.c_str()) == 0)
+        return true;
+    ::unlink(output.temporary.c_str());
+    return false;
 }
 
-void DiskHooks::CloseAssembly(HookFile file, bool remove)
+HookFile DiskHooks::OpenAssembly(const char* name)
 {
-    Close(file, remove);
+    FILE* file = static_cast<FILE*>(OpenOutput(name));
+    if (file)
+        std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+    return file;
+}
+
+bool DiskHooks::CloseAssembly(HookFile file, bool remove)
+{
+    return CloseOutput(file, remove);
 }
 
 void DiskHooks::Rewind(HookFile file)
@@ -119,18 +179,12 @@ bool DiskHooks::WriteText(HookFile file, const char* text, size_t length)
 
 HookFile DiskHooks::OpenImage(const char* name)
 {
-    FILE* file = std::fopen(name, "wb");
-    if (file)
-        names_[file] = name;
-    return file;
+    return OpenOutput(name);
 }
 
-void DiskHooks::CloseImage(HookFile file, bool remove)
+bool DiskHooks::CloseImage(HookFile file, bool remove)
 {
-    // a failed flush is a failed write: the image is not kept
-    if (std::fflush(Handle(file)) != 0)
-        remove = true;
-    Close(file, remove);
+    return CloseOutput(file, remove);
 }
 
 bool DiskHooks::WriteBytes(HookFile file, const void* bytes, size_t length)

@@ -1,7 +1,9 @@
-// The compile entry: options, the two passes over the same text, the
-// removal of unused functions between them, the final checks and the image.
+// The compile entry: the two passes over the same text, the removal of
+// unused functions between them, the final checks and the image; and the
+// command-line form around it (options, outputs and messages through hooks).
 #include "script/compiler/ScriptCompiler.h"
 
+#include "script/compiler/CallHooks.h"
 #include "script/compiler/CodeWriter.h"
 #include "script/compiler/Context.h"
 #include "script/compiler/Diagnostics.h"
@@ -12,7 +14,10 @@
 #include "script/compiler/Parser.h"
 #include "platform/os/System.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <exception>
 #include <new>
 #include <unordered_set>
@@ -162,20 +167,6 @@ void CheckGlobals(Context& c)
         Error(c, 13);
 }
 
-void Summary(Context& c)
-{
-    if (!c.options.errorFile.empty())
-        return;
-    char text[64];
-    if (c.errors)
-        std::snprintf(text, sizeof text, "\n%d Error%s.\n", c.errors, c.errors > 1 ? "s" : "");
-    else if (c.warnings)
-        std::snprintf(text, sizeof text, "\n%d Warning%s.\n", c.warnings, c.warnings > 1 ? "s" : "");
-    else
-        std::snprintf(text, sizeof text, "Done.\n");
-    c.hooks.Print(text);
-}
-
 // A failure the compiler did not foresee (memory that ran out, a library
 // exception) ends the compile as fatal error `number`, reported like any
 // other; nothing is thrown out of the compiler. Returns the exit code.
@@ -191,38 +182,34 @@ int Abort(Context& c, int number, const char* what)
     return 2;
 }
 
-int CompileWith(int argc, char* argv[], CompilerHooks& hooks)
+// The compile: the main source is `text` when given, else the file of that
+// name from `sources`; includes come from `sources` (none: empty files).
+CompiledScript CompileCore(const Options& given, SourceHooks* sources, const std::string_view* text,
+                           std::string* assembly)
 {
+    CompiledScript out;
+    CallHooks hooks(sources, out.messages);
     Context c(hooks);
+    c.options = given;
     int stop = 0;
     try {
         c.symbols.Reset();
         LoadRules(c);
-        if (!ProcessOptions(c, argc, argv)) {
-            PrintUsage(c);
-            throw CompileStop{ 3 };
-        }
-        c.hooks.Print((std::string(COMPILER_BANNER) + "\n").c_str());
         if (c.options.includePath.empty())
             c.options.includePath = DefaultIncludePath();
 
-        c.source = c.hooks.OpenSource(c.options.sourceName.c_str());
+        c.source = text ? hooks.OpenText(*text) : hooks.OpenSource(c.options.sourceName.c_str());
         if (!c.source)
             Error(c, 100, c.options.sourceName.c_str());
-        c.assembly = c.hooks.OpenAssembly(c.options.assemblyName.c_str());
-        if (!c.assembly)
-            Error(c, 101, c.options.assemblyName.c_str());
-        if (!c.options.assemblerOnly) {
-            c.image = c.hooks.OpenImage(c.options.imageName.c_str());
-            if (!c.image)
-                Error(c, 101, c.options.imageName.c_str());
-        }
+        c.assembly = hooks.OpenAssembly(c.options.assemblyName.c_str());
+        if (!c.options.assemblerOnly)
+            c.image = hooks.OpenImage(c.options.imageName.c_str());
 
         Predefine(c);
         char skipped[LINE_SIZE];
-        for (int i = 0; i < c.options.skipLines && c.hooks.ReadLine(c.source, skipped, sizeof skipped); ++i) {
+        for (int i = 0; i < c.options.skipLines && hooks.ReadLine(c.source, skipped, sizeof skipped); ++i) {
         }
-        c.sourceStart = c.hooks.GetPosition(c.source);
+        c.sourceStart = hooks.GetPosition(c.source);
         const Options options = c.options;
 
         StartPass(c, 1, options);
@@ -263,23 +250,175 @@ int CompileWith(int argc, char* argv[], CompilerHooks& hooks)
 
     CloseInput(c);
     if (c.source)
-        c.hooks.CloseSource(c.source);
-    if (c.assembly)
-        c.hooks.CloseAssembly(c.assembly, !c.options.assemblerOnly || stop == 2);
-    if (c.image)
-        c.hooks.CloseImage(c.image, c.errors > 0 || stop != 0);
-    if (stop == 3)
+        hooks.CloseSource(c.source);
+    out.result = c.errors ? 2 : c.warnings ? 1 : stop;
+    if (c.errors == 0 && stop == 0 && !c.options.assemblerOnly)
+        out.image = std::move(hooks.image);
+    // the assembler text of a compile that went through to its end, errors or not
+    if (assembly && c.options.assemblerOnly && stop == 0)
+        *assembly = std::move(hooks.assembly);
+    return out;
+}
+
+// An output written whole through the hooks, kept only when all of it was
+// written. False with a fatal message in `messages` when it was not.
+bool WriteOutput(CompilerHooks& hooks, bool image, const std::string& name, const void* bytes, size_t length,
+                 std::vector<CompileMessage>& messages)
+{
+    HookFile file = image ? hooks.OpenImage(name.c_str()) : hooks.OpenAssembly(name.c_str());
+    std::string why = "cannot be created";
+    if (file) {
+        bool written = false;
+        try {
+            written = image ? hooks.WriteBytes(file, bytes, length)
+                            : hooks.WriteText(file, static_cast<const char*>(bytes), length);
+        } catch (...) {
+            // what was begun is discarded before the failure goes on
+            image ? hooks.CloseImage(file, true) : hooks.CloseAssembly(file, true);
+            throw;
+        }
+        const bool kept = image ? hooks.CloseImage(file, !written) : hooks.CloseAssembly(file, !written);
+        if (written && kept)
+            return true;
+        why = written ? "cannot be put in place" : "(disk full)";
+    }
+    CompileMessage m;
+    m.number = 101;
+    m.kind = "Fatal";
+    m.text = "cannot write the output: \"" + name + "\" " + why;
+    messages.push_back(std::move(m));
+    CompileMessage aborted;
+    aborted.text = "\nCompilation aborted.";
+    messages.push_back(std::move(aborted));
+    return false;
+}
+
+void ReportAll(CompilerHooks& hooks, const std::vector<CompileMessage>& messages)
+{
+    for (const CompileMessage& m : messages)
+        hooks.Report(m.number, m.kind.c_str(), m.text.c_str(), m.file.c_str(), m.firstLine, m.line);
+}
+
+// The messages go to the error file when one is named and it can be
+// written; else to the report hook, after a notice saying why the error file
+// could not take them. Returns whether they went to the error file.
+bool Deliver(CompilerHooks& hooks, const Options& options, const std::vector<CompileMessage>& messages)
+{
+    if (options.errorFile.empty()) {
+        ReportAll(hooks, messages);
+        return false;
+    }
+    std::string why;
+    if (FILE* out = std::fopen(options.errorFile.c_str(), "a")) {
+        for (const CompileMessage& m : messages)
+            if (m.number != 0)
+                std::fprintf(out, "%s\n", m.Format().c_str());
+        if (std::fflush(out) != 0 || std::ferror(out))
+            why = std::strerror(errno);
+        if (std::fclose(out) != 0 && why.empty())
+            why = std::strerror(errno);
+        if (why.empty())
+            return true;
+    } else {
+        why = std::strerror(errno);
+    }
+    const std::string notice = "cannot write the error file \"" + options.errorFile + "\" (" + why +
+                               "); its messages follow here";
+    hooks.Report(0, "", notice.c_str(), "", -1, 0);
+    ReportAll(hooks, messages);
+    return false;
+}
+
+void Summary(CompilerHooks& hooks, int errors, int warnings)
+{
+    char text[64];
+    if (errors)
+        std::snprintf(text, sizeof text, "\n%d Error%s.\n", errors, errors > 1 ? "s" : "");
+    else if (warnings)
+        std::snprintf(text, sizeof text, "\n%d Warning%s.\n", warnings, warnings > 1 ? "s" : "");
+    else
+        std::snprintf(text, sizeof text, "Done.\n");
+    hooks.Print(text);
+}
+
+// The command line over the hooks: options, the outputs that must not be the
+// source, the compile, the outputs written, the messages delivered.
+int CompileWith(int argc, char* argv[], CompilerHooks& hooks)
+{
+    Options options;
+    std::vector<CompileMessage> messages;
+    std::string refused;
+    int code = ReadArguments(options, argc, argv, messages, refused);
+    if (code == 0) {
+        const char* source = options.sourceName.c_str();
+        if (hooks.SameFile(source, options.imageName.c_str()))
+            refused = "the image \"" + options.imageName + "\" would overwrite the source \"" + source + "\"";
+        else if (options.assemblerOnly && hooks.SameFile(source, options.assemblyName.c_str()))
+            refused = "the assembler text \"" + options.assemblyName + "\" would overwrite the source \"" +
+                      source + "\"";
+        else if (!options.errorFile.empty() && hooks.SameFile(source, options.errorFile.c_str()))
+            refused = "the error file \"" + options.errorFile + "\" is the source \"" + source + "\"";
+        if (!refused.empty())
+            code = 3;
+    }
+    if (code == 3) {
+        ReportAll(hooks, messages);
+        hooks.Print(UsageText().c_str());
+        hooks.Report(0, "", ("usage error: " + refused).c_str(), "", -1, 0);
         return 3;
-    Summary(c);
-    return c.errors ? 2 : c.warnings ? 1 : stop;
+    }
+    if (code == 0) {
+        hooks.Print((std::string(COMPILER_BANNER) + "\n").c_str());
+        std::string assembly;
+        CompiledScript out = CompileCore(options, &hooks, nullptr, &assembly);
+        code = out.result;
+        messages.insert(messages.end(), std::make_move_iterator(out.messages.begin()),
+                        std::make_move_iterator(out.messages.end()));
+        if (options.assemblerOnly && !assembly.empty() &&
+            !WriteOutput(hooks, false, options.assemblyName, assembly.data(), assembly.size(), messages))
+            code = 2;
+        if (!out.image.empty() &&
+            !WriteOutput(hooks, true, options.imageName, out.image.data(), out.image.size(), messages))
+            code = 2;
+    }
+    int errors = 0, warnings = 0;
+    for (const CompileMessage& m : messages) {
+        errors += m.number != 0 && !m.IsWarning();
+        warnings += m.IsWarning();
+    }
+    if (!Deliver(hooks, options, messages))
+        Summary(hooks, errors, warnings);
+    return code == 2 || errors ? 2 : code == 0 && warnings ? 1 : code;
 }
 
 } // namespace
 
+CompiledScript CompileText(std::string_view text, const Options& options, SourceHooks* includes,
+                           std::string* assembly)
+{
+    try {
+        return CompileCore(options, includes, &text, assembly);
+    } catch (...) {
+        CompiledScript out;
+        out.result = 2;
+        CompileMessage m;
+        m.number = 105;
+        m.kind = "Fatal";
+        m.text = "internal error: the compile failed outside its guard";
+        out.messages.push_back(std::move(m));
+        return out;
+    }
+}
+
+CompileFunction MakeCompileFunction(Options options)
+{
+    return [options = std::move(options)](std::string_view text) { return CompileText(text, options); };
+}
+
 int Compile(int argc, char* argv[], CompilerHooks& hooks)
 {
     // The compile catches its own failures; this holds for what lies outside
-    // it (making the context, closing the files, the summary).
+    // it (reading the options, writing the outputs, the messages, the summary).
     char text[256] = "internal error: an unknown exception";
     try {
         return CompileWith(argc, argv, hooks);

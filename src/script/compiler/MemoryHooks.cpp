@@ -1,9 +1,7 @@
 #include "script/compiler/MemoryHooks.h"
 
-#include "script/compiler/ScriptCompiler.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/System.h"
-#include "script/runtime/TScriptHost.h"
 
 #include <cstdio>
 #include <string>
@@ -25,21 +23,12 @@ void DebuggerOutput(const char* text)
     os::OutputDebugString(text);
 }
 
-MessageBoxSink currentBox = nullptr;
-PrintSink currentPrint = nullptr;
-
 StoreFile& File(HookFile file)
 {
     return *static_cast<StoreFile*>(file);
 }
 
 } // namespace
-
-void SetScriptMessageSinks(MessageBoxSink box, PrintSink print)
-{
-    currentBox = box;
-    currentPrint = print;
-}
 
 MemoryHooks::MemoryHooks(MemoryFileStore& store, MessageBoxSink box, PrintSink print)
     : store_(store), box_(box ? box : ShowBox), print_(print ? print : DebuggerOutput)
@@ -107,11 +96,12 @@ HookFile MemoryHooks::OpenAssembly(const char* name)
     return store_.Open(name);
 }
 
-void MemoryHooks::CloseAssembly(HookFile file, bool remove)
+bool MemoryHooks::CloseAssembly(HookFile file, bool remove)
 {
     MemoryFileStore::Rewind(File(file));
     if (remove)
         store_.Remove(std::string(File(file).name));
+    return !remove;
 }
 
 void MemoryHooks::Rewind(HookFile file)
@@ -130,11 +120,12 @@ HookFile MemoryHooks::OpenImage(const char* name)
     return store_.Open(name);
 }
 
-void MemoryHooks::CloseImage(HookFile file, bool remove)
+bool MemoryHooks::CloseImage(HookFile file, bool remove)
 {
     MemoryFileStore::Rewind(File(file));
     if (remove)
         store_.Remove(std::string(File(file).name));
+    return !remove;
 }
 
 bool MemoryHooks::WriteBytes(HookFile file, const void* bytes, size_t length)
@@ -145,17 +136,6 @@ bool MemoryHooks::WriteBytes(HookFile file, const void* bytes, size_t length)
 int64_t MemoryHooks::Tell(HookFile file)
 {
     return MemoryFileStore::Tell(File(file));
-}
-
-int ScriptCompilerEntry(int argc, char* argv[])
-{
-    MemoryHooks hooks(MemoryFileStore::Instance(), currentBox, currentPrint);
-    return Compile(argc, argv, hooks);
-}
-
-void RegisterScriptCompiler()
-{
-    TScriptHost::SetCompilerEntry(ScriptCompilerEntry);
 }
 
 } // namespace script::compiler

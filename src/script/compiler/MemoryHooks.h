@@ -1,7 +1,8 @@
-// The compiler's hooks over the process's MemoryFileStore, used when a
-// script host compiles a script: source, assembler text and image are
-// memory files, and every message is shown in a box captioned "Error in
-// script" (its text also goes to standard error).
+// The compiler's hooks over a MemoryFileStore, for the command-line form of
+// the compiler on memory files: source, includes, assembler text and image
+// are memory files (a name that no file has opens as a new empty one), and
+// every message is shown in a box captioned "Error in script" (its text also
+// goes to standard error).
 //
 // The box and the print output go through two sinks, so that tests and other
 // shells can take them: by default the box is os::MessageBox and the print
@@ -18,9 +19,6 @@ using PrintSink = void (*)(const char* text);
 
 extern const char* const SCRIPT_ERROR_CAPTION; // "Error in script"
 
-// The sinks ScriptCompilerEntry uses (null: the defaults). Main thread only.
-void SetScriptMessageSinks(MessageBoxSink box, PrintSink print);
-
 class MemoryHooks final : public CompilerHooks {
 public:
     MemoryHooks(MemoryFileStore& store, MessageBoxSink box = nullptr, PrintSink print = nullptr);
@@ -35,11 +33,11 @@ public:
     char* ReadLine(HookFile file, char* buffer, size_t capacity) override;
     bool AtEnd(HookFile file) override;
     HookFile OpenAssembly(const char* name) override;
-    void CloseAssembly(HookFile file, bool remove) override;
+    bool CloseAssembly(HookFile file, bool remove) override;
     void Rewind(HookFile file) override;
     bool WriteText(HookFile file, const char* text, size_t length) override;
     HookFile OpenImage(const char* name) override;
-    void CloseImage(HookFile file, bool remove) override;
+    bool CloseImage(HookFile file, bool remove) override;
     bool WriteBytes(HookFile file, const void* bytes, size_t length) override;
     int64_t Tell(HookFile file) override;
 

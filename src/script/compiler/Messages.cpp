@@ -47,7 +47,7 @@ MessageClass ClassOf(int number)
     // error, though its number lies among the warnings
     if (number == ARGUMENT_COUNT_MESSAGE)
         return MessageClass::Error;
-    if (number >= 1 && number <= 72)
+    if (number >= 1 && number <= 73)
         return MessageClass::Error;
     if (number >= 100 && number <= 105)
         return MessageClass::Fatal;

@@ -1,6 +1,6 @@
 // The compiler's numbered messages: one line per message, one list per class.
 //
-// Errors are 1..72, fatal errors 100..105, warnings 200..224, except 202 (an
+// Errors are 1..73, fatal errors 100..105, warnings 200..224, except 202 (an
 // argument count that does not match), which is an error. A text is a
 // printf format whose values the reporting code supplies in order ("%s" for
 // names and tokens, "%d" for numbers). The texts are kept packed (see
@@ -87,7 +87,8 @@ namespace script::compiler {
     X(69, "rational numbers are already set up differently")                                   \
     X(70, "rational numbers need \"#pragma rational\"")                                        \
     X(71, "operator \"%s\" is used before it is declared")                                     \
-    X(72, "\"%s\" is a function and has no size")
+    X(72, "\"%s\" is a function and has no size")                                             \
+    X(73, "the line is longer than %d characters")
 
 #define SCRIPT_FATALS(X)                                                                        \
     X(100, "cannot read from file \"%s\"")                                                     \

@@ -1,12 +1,13 @@
 #include "script/compiler/Options.h"
 
 #include "script/compiler/Context.h"
-#include "script/compiler/Diagnostics.h"
+#include "script/compiler/Messages.h"
 #include "platform/file/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -22,7 +23,31 @@ constexpr int MAX_OPTION_FILE_DEPTH = 8;
 constexpr uint64_t MAX_OPTION_FILE_BYTES = 64 * 1024;
 constexpr long MAX_STACK_CELLS = 1L << 24;
 
-bool ProcessArgument(Context& c, const std::string& argument, int depth);
+// A fatal error of the options stops the reading: its message is kept.
+struct OptionsStop {};
+
+// Reads option words into the options; `from` names the options file the
+// words came from (empty: the command line).
+class Reader {
+public:
+    Reader(Options& options, std::vector<CompileMessage>& messages, std::string& refused)
+        : o_(options), messages_(messages), refused_(refused)
+    {
+    }
+
+    bool sourceSeen = false;
+
+    bool Argument(const std::string& argument, const std::string& from, int depth);
+    bool File(const std::string& name, int depth, bool mustExist);
+
+private:
+    bool Refuse(const std::string& argument, const std::string& from, const std::string& why);
+    void Message(int number, const std::string& value, const std::string& file);
+
+    Options& o_;
+    std::vector<CompileMessage>& messages_;
+    std::string& refused_;
+};
 
 // "+", "-" or nothing after a switch letter: on, off, or the other way.
 bool Switch(const std::string& rest, bool& value)
@@ -48,22 +73,53 @@ bool Number(const std::string& text, long& value)
     return errno == 0 && *end == '\0';
 }
 
+bool Reader::Refuse(const std::string& argument, const std::string& from, const std::string& why)
+{
+    refused_ = "option \"" + argument + "\"";
+    if (!from.empty())
+        refused_ += " in options file \"" + from + "\"";
+    refused_ += ": " + why;
+    return false;
+}
+
+void Reader::Message(int number, const std::string& value, const std::string& file)
+{
+    char format[MESSAGE_TEXT_SIZE];
+    MessageText(number, format, sizeof format);
+    char text[MESSAGE_TEXT_SIZE + 256];
+    std::snprintf(text, sizeof text, format, value.c_str());
+    CompileMessage m;
+    m.number = number;
+    m.kind = ClassWord(ClassOf(number));
+    m.text = text;
+    m.file = file;
+    messages_.push_back(std::move(m));
+    if (ClassOf(number) == MessageClass::Fatal) {
+        CompileMessage aborted;
+        aborted.text = "\nCompilation aborted.";
+        messages_.push_back(std::move(aborted));
+        throw OptionsStop{};
+    }
+}
+
 // An options file: its words, processed like arguments. Only a regular file
 // of at most MAX_OPTION_FILE_BYTES is read; one that exists but cannot be
 // read is fatal error 100.
-bool OptionsFile(Context& c, const std::string& name, int depth, bool mustExist)
+bool Reader::File(const std::string& name, int depth, bool mustExist)
 {
     struct stat status;
     if (!mustExist && ::stat(name.c_str(), &status) != 0 && errno == ENOENT)
         return true;
     std::vector<uint8_t> bytes;
     if (!platform::ReadRegularFile(name.c_str(), MAX_OPTION_FILE_BYTES, bytes)) {
-        if (mustExist && ::stat(name.c_str(), &status) != 0)
-            return false; // "@NAME" of no file: a usage error
-        Error(c, 100, name.c_str());
+        if (mustExist && ::stat(name.c_str(), &status) != 0) {
+            refused_ = "option \"@" + name + "\": there is no options file \"" + name + "\"";
+            return false;
+        }
+        Message(100, name, "");
     }
     if (depth >= MAX_OPTION_FILE_DEPTH)
-        Error(c, 102, "option table");
+        Message(102, "option table", "");
     std::vector<std::string> words;
     std::string word;
     bool full = false;
@@ -82,41 +138,42 @@ bool OptionsFile(Context& c, const std::string& name, int depth, bool mustExist)
         }
     }
     if (full)
-        Error(c, 102, "option table");
+        Message(102, "option table", "");
     for (const std::string& w : words)
-        if (!ProcessArgument(c, w, depth + 1))
+        if (!Argument(w, name, depth + 1))
             return false;
     return true;
 }
 
-bool ProcessArgument(Context& c, const std::string& argument, int depth)
+bool Reader::Argument(const std::string& argument, const std::string& from, int depth)
 {
-    Options& o = c.options;
+    Options& o = o_;
     if (argument.empty())
         return true;
     if (argument[0] == '@')
-        return OptionsFile(c, argument.substr(1), depth, true);
+        return File(argument.substr(1), depth, true);
     if (argument[0] == '-') {
         if (argument.size() < 2)
-            return false;
+            return Refuse(argument, from, "an option letter must follow");
         const char letter = argument[1];
         const std::string rest = argument.substr(2);
+        const std::string option = std::string("\"-") + letter + "\"";
         long number = 0;
         switch (letter) {
         case 'a':
             o.assemblerOnly = true;
-            return rest.empty();
+            return rest.empty() || Refuse(argument, from, option + " takes no value");
         case 'C':
-            return Switch(rest, o.compact);
+            return Switch(rest, o.compact) || Refuse(argument, from, option + " takes \"+\", \"-\" or nothing");
         case 'c':
             if (rest == "8" || rest == "16") {
                 o.charBits = rest == "8" ? 8 : 16;
                 return true;
             }
-            return false;
+            return Refuse(argument, from, "the character size is 8 or 16");
         case 'd':
             if (rest.size() != 1 || rest[0] < '0' || rest[0] > '3')
-                return false;
+                return Refuse(argument, from, "the debug level is 0, 1, 2 or 3");
             o.debug = (1 << (rest[0] - '0')) - 1;
             return true;
         case 'e':
@@ -131,7 +188,7 @@ bool ProcessArgument(Context& c, const std::string& argument, int depth)
             o.imageName = rest;
             return true;
         case 'P':
-            return Switch(rest, o.packedDefault);
+            return Switch(rest, o.packedDefault) || Refuse(argument, from, option + " takes \"+\", \"-\" or nothing");
         case 'p':
             o.prefixFile = rest;
             return true;
@@ -140,50 +197,53 @@ bool ProcessArgument(Context& c, const std::string& argument, int depth)
             return true;
         case 'S':
             if (!Number(rest, number) || number < 65 || number > MAX_STACK_CELLS)
-                return false;
+                return Refuse(argument, from,
+                              "the stack and heap size is a number of cells from 65 to " +
+                                  std::to_string(MAX_STACK_CELLS));
             o.stackCells = int(number);
             return true;
         case 's':
             if (!Number(rest, number) || number < 0 || number > 0x7FFFFFFF)
-                return false;
+                return Refuse(argument, from, "the lines to skip are a number from 0 up");
             o.skipLines = int(number);
             return true;
         case 't':
             if (!Number(rest, number) || number < 0 || number > 64)
-                return false;
+                return Refuse(argument, from, "the tab size is a number from 0 to 64");
             o.tabSize = int(number);
             return true;
         case '\\':
             o.controlChar = '\\';
-            return rest.empty();
+            return rest.empty() || Refuse(argument, from, option + " takes no value");
         case ';':
-            return Switch(rest, o.needSemicolons);
+            return Switch(rest, o.needSemicolons) || Refuse(argument, from, option + " takes \"+\", \"-\" or nothing");
         default:
-            return false;
+            return Refuse(argument, from, "unknown option");
         }
     }
     if (const size_t equals = argument.find('='); equals != std::string::npos && equals > 0) {
         std::string name = argument.substr(0, equals);
         if (name.size() > size_t(SYMBOL_NAME_MAX)) {
-            Error(c, 200, name.c_str());
+            Message(200, name, "");
             name.resize(size_t(SYMBOL_NAME_MAX));
         }
         long value = 0;
         const std::string text = argument.substr(equals + 1);
-        if (!text.empty() && !Number(text, value))
-            return false;
+        if (!text.empty() && (!Number(text, value) || value < INT32_MIN || value > INT32_MAX))
+            return Refuse(argument, from, "the value of a constant is a decimal number of 32 bits");
         o.constants.emplace_back(name, cell(value));
         return true;
     }
-    if (!o.sourceName.empty())
-        return false;
+    if (sourceSeen)
+        return Refuse(argument, from, "a second source file; the source is \"" + o.sourceName + "\"");
+    sourceSeen = true;
     o.sourceName = argument;
     return true;
 }
 
-// The name of the options file that goes with the program: its extension
-// replaced by ".cfg" (a "." in a directory name is no extension).
-std::string ConfigName(const std::string& program)
+} // namespace
+
+std::string OptionsFileOf(const std::string& program)
 {
     const size_t dot = program.rfind('.');
     const size_t slash = program.find_last_of("/\\");
@@ -192,20 +252,36 @@ std::string ConfigName(const std::string& program)
     return program + ".cfg";
 }
 
-} // namespace
-
-bool ProcessOptions(Context& c, int argc, char* argv[])
+int ReadOptionsFile(Options& options, const std::string& name, bool mustExist, std::vector<CompileMessage>& messages,
+                    std::string& refused)
 {
-    if (argc > 0 && argv[0] && argv[0][0]) {
-        if (!OptionsFile(c, ConfigName(argv[0]), 0, false))
-            return false;
+    Reader reader(options, messages, refused);
+    reader.sourceSeen = true; // an options file names no source here
+    try {
+        return reader.File(name, 0, mustExist) ? 0 : 3;
+    } catch (const OptionsStop&) {
+        return 2;
     }
-    for (int i = 1; i < argc; ++i)
-        if (!argv[i] || !ProcessArgument(c, argv[i], 0))
-            return false;
-    Options& o = c.options;
-    if (o.sourceName.empty())
-        return false;
+}
+
+int ReadArguments(Options& options, int argc, char* argv[], std::vector<CompileMessage>& messages,
+                  std::string& refused)
+{
+    Reader reader(options, messages, refused);
+    try {
+        if (argc > 0 && argv[0] && argv[0][0] && !reader.File(OptionsFileOf(argv[0]), 0, false))
+            return 3;
+        for (int i = 1; i < argc; ++i)
+            if (argv[i] && !reader.Argument(argv[i], "", 0))
+                return 3;
+    } catch (const OptionsStop&) {
+        return 2;
+    }
+    Options& o = options;
+    if (!reader.sourceSeen) {
+        refused = "no source file name is given";
+        return 3;
+    }
     const size_t slash = o.sourceName.find_last_of("/\\");
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     if (o.sourceName.find('.', nameStart) == std::string::npos)
@@ -215,10 +291,10 @@ bool ProcessOptions(Context& c, int argc, char* argv[])
     o.assemblyName = base + ".asm";
     if (o.imageName.empty())
         o.imageName = base + ".bin";
-    return true;
+    return 0;
 }
 
-void PrintUsage(Context& c)
+std::string UsageText()
 {
     const Options defaults;
     auto onOff = [](bool value) { return value ? "+" : "-"; };
@@ -247,7 +323,7 @@ void PrintUsage(Context& c)
                   "  NAME=VALUE define the constant NAME (no value: 0)\n",
                   COMPILER_BANNER, onOff(defaults.compact), onOff(defaults.packedDefault), defaults.stackCells,
                   defaults.tabSize, onOff(defaults.needSemicolons));
-    c.hooks.Print(text);
+    return text;
 }
 
 } // namespace script::compiler

@@ -96,6 +96,27 @@ bool IsLineEnd(char ch)
     return ch == '\n' || ch == '\r';
 }
 
+// After a read of `piece` into a room that it filled: the rest of the
+// physical line is read and dropped, and when it held more than the line's
+// end the line is an error. A line is never split into two.
+void DropLongLine(Context& c, const char* piece, size_t room)
+{
+    Frontend& f = c.fe;
+    const size_t length = std::strlen(piece);
+    if (length + 1 < room || (length > 0 && piece[length - 1] == '\n') || c.hooks.AtEnd(f.file))
+        return;
+    char rest[LINE_SIZE];
+    bool more = true, text = false;
+    while (more && c.hooks.ReadLine(f.file, rest, sizeof rest)) {
+        const size_t n = std::strlen(rest);
+        more = n == 0 || rest[n - 1] != '\n';
+        text = text || std::strspn(rest, "\r\n") < n; // more than the line's end
+    }
+    if (text) // at the line itself, not the statement it is part of
+        ErrorAt(c, 73, f.fileName.empty() ? c.options.sourceName.c_str() : f.fileName.c_str(), f.lineNumber,
+                LINE_SIZE - 1);
+}
+
 // The next logical line of the input into c.fe.line; false when the input
 // has ended.
 bool ReadLogicalLine(Context& c)
@@ -106,6 +127,7 @@ bool ReadLogicalLine(Context& c)
             return false;
         if (!f.fileEnded && c.hooks.ReadLine(f.file, f.line, LINE_SIZE)) {
             ++f.lineNumber;
+            DropLongLine(c, f.line, LINE_SIZE);
             size_t length = std::strlen(f.line);
             for (;;) {
                 while (length > 0 && IsLineEnd(f.line[length - 1]))
@@ -120,14 +142,17 @@ bool ReadLogicalLine(Context& c)
                 f.line[end - 1] = CONTINUATION;
                 f.line[end] = '\0';
                 length = end;
-                if (length + 1 >= size_t(LINE_SIZE))
+                if (length + 1 >= size_t(LINE_SIZE)) {
+                    Error(c, 73, LINE_SIZE - 1); // no room left for the line it continues on
                     break;
+                }
                 char* rest = f.line + length;
                 if (!c.hooks.ReadLine(f.file, rest, LINE_SIZE - length)) {
                     Error(c, 49);
                     break;
                 }
                 ++f.lineNumber;
+                DropLongLine(c, rest, LINE_SIZE - length);
                 size_t skip = 0;
                 while (rest[skip] == ' ' || rest[skip] == '\t')
                     ++skip;

@@ -1,27 +1,12 @@
 #include "script/runtime/TScriptHost.h"
 
 #include "script/runtime/ImageLoader.h"
-#include "script/runtime/MemoryFileStore.h"
-
-#include <cstdio>
-#include <cstring>
 
 namespace script {
-
-namespace {
-CompilerEntry compilerEntry = nullptr;
-const char SOURCE_NAME[] = "Script.psc";
-const char IMAGE_NAME[] = "Script.bin";
-} // namespace
 
 TScriptHost::TScriptHost() = default;
 
 TScriptHost::~TScriptHost() = default;
-
-void TScriptHost::SetCompilerEntry(CompilerEntry entry)
-{
-    compilerEntry = entry;
-}
 
 void TScriptHost::Release()
 {
@@ -29,27 +14,16 @@ void TScriptHost::Release()
     image_.reset();
 }
 
-bool TScriptHost::CompileSource(const char* text)
+bool TScriptHost::CompileSource(std::string_view text, const CompileFunction& compile,
+                                std::vector<CompileMessage>* messages)
 {
     Release();
-    MemoryFileStore& store = MemoryFileStore::Instance();
-    store.Add(SOURCE_NAME, text, std::strlen(text));
-
-    bool loaded = false;
-    if (!compilerEntry) {
-        std::fprintf(stderr, "script: no compiler is available; the script was not compiled\n");
-    } else {
-        char program[] = "proggie";
-        char source[] = "Script.psc";
-        char* argv[] = { program, source, nullptr };
-        compilerEntry(2, argv); // its messages have reached the user already
-        if (StoreFile* file = store.Find(IMAGE_NAME)) {
-            MemoryFileStore::Rewind(*file);
-            loaded = LoadImage(file->data.data(), file->Size());
-        }
-    }
-    store.Clear();
-    return loaded;
+    if (!compile)
+        return false;
+    CompiledScript out = compile(text);
+    if (messages)
+        *messages = std::move(out.messages);
+    return !out.image.empty() && LoadImage(out.image.data(), out.image.size());
 }
 
 bool TScriptHost::LoadImage(const uint8_t* bytes, size_t size)

@@ -1,25 +1,22 @@
 // TScriptHost: the one way the program runs scripts.
 //
-// How to use: construct; CompileSource(text) compiles the script in memory
-// and loads the program image into the host's own machine; BindNatives(table)
+// How to use: construct; CompileSource(text, compile) compiles the script
+// with the compile function its owner supplies (CompileFunction.h) and loads
+// the program image into the host's own machine; BindNatives(table)
 // binds the natives the owner provides; LookupPublic(name) finds a public
 // function; CallPublic(index, n, a0..a7) runs it with n arguments and returns
 // its result. Every call is safe without a loaded image (false or -1).
 // The host owns its image block and its machine; CallPublic allocates nothing.
-//
-// The compiler registers its entry with SetCompilerEntry; until one is
-// registered CompileSource fails. LoadImage loads an already compiled image.
+// LoadImage loads an already compiled image.
 #pragma once
 
+#include "script/runtime/CompileFunction.h"
 #include "script/runtime/ScriptMachine.h"
 
 #include <cstddef>
 #include <memory>
 
 namespace script {
-
-// The compiler's command-line style entry: 0 clean, 1 warnings, 2 errors, 3 usage.
-using CompilerEntry = int (*)(int argc, char* argv[]);
 
 class TScriptHost {
 public:
@@ -28,9 +25,11 @@ public:
     TScriptHost(const TScriptHost&) = delete;
     TScriptHost& operator=(const TScriptHost&) = delete;
 
-    // Compiles `text` through the memory file store ("Script.psc" in,
-    // "Script.bin" out) and loads the image. The store is empty afterwards.
-    bool CompileSource(const char* text);
+    // Compiles `text` with `compile` and loads the image; false when there
+    // is no compile function, the compile wrote no image or it does not
+    // load. The compile's messages go to `messages` when it is given.
+    bool CompileSource(std::string_view text, const CompileFunction& compile,
+                       std::vector<CompileMessage>* messages = nullptr);
     // Loads a compiled image (copied); false when it fails to load.
     bool LoadImage(const uint8_t* bytes, size_t size);
     // Binds every still unbound native named in `table` (ended by a null
@@ -49,9 +48,6 @@ public:
 
     bool HasImage() const { return image_ != nullptr; }
     ScriptMachine& Machine() { return machine_; }
-
-    // Installs the compiler used by every host (null: none).
-    static void SetCompilerEntry(CompilerEntry entry);
 
 private:
     void Release();

@@ -17,7 +17,6 @@
 #include "particlesystems/ParticleSystemBuilder.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "scene/zcb/ZCBWorld.h"
-#include "script/compiler/MemoryHooks.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "worlds/Worlds.h"
 
@@ -37,9 +36,6 @@ class Worlds : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The worlds' particle systems compile their scripts as they load.
-        script::compiler::RegisterScriptCompiler();
-        script::compiler::SetScriptMessageSinks(nullptr, [](const char*) {});
         entries_ = new std::map<std::string, std::vector<uint8_t>>;
         image_ = new std::vector<uint8_t>;
         CFLArchiveWriter writer;
@@ -54,7 +50,6 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        script::compiler::SetScriptMessageSinks(nullptr, nullptr);
         delete entries_;
         delete image_;
     }
@@ -77,7 +72,7 @@ std::unique_ptr<Loaded> Load(const std::vector<uint8_t>& image, const std::vecto
     auto l = std::make_unique<Loaded>();
     if (!l->archive.OpenMemory(image.data(), image.size(), "worlds", &error)) return nullptr;
     l->world = std::make_unique<TZCBWorld>(l->device.get());
-    l->world->particleSystemFactory = particlesystems::BuildParticleSystem;
+    l->world->particleSystemFactory = particlesystems::ParticleSystemFactory(script::compiler::MakeCompileFunction({}));
     if (!l->world->LoadFromMemory(scene.data(), scene.size(), "data/", &l->archive)) {
         error = l->world->Error();
         return nullptr;

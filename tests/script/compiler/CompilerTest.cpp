@@ -395,6 +395,121 @@ TEST(Compiler, NestingTooDeepIsFatalNotACrash)
     EXPECT_NE(boxes.at(0).find("Fatal [102]"), std::string::npos);
 }
 
+// Usage errors stop with 3 after the usage text, and a notice names the
+// argument refused, the options file it came from, and why.
+TEST(Compiler, UsageErrorsNameTheArgumentAndItsOptionsFile)
+{
+    InDirectory dir;
+    dir.Write("more.txt", "-S100\n-Z\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* notice;
+    } cases[] = {
+        { { "-S64" }, "usage error: option \"-S64\": the stack and heap size is a number of cells from 65 to 16777216" },
+        { { "@more.txt" }, "usage error: option \"-Z\" in options file \"more.txt\": unknown option" },
+        { { "@none.txt" }, "usage error: option \"@none.txt\": there is no options file \"none.txt\"" },
+        { { "-d4" }, "usage error: option \"-d4\": the debug level is 0, 1, 2 or 3" },
+        { { "other.psc" }, "usage error: option \"other.psc\": a second source file; the source is \"Script.psc\"" },
+        { { "-oScript.psc" }, "usage error: the image \"Script.psc\" would overwrite the source \"Script.psc\"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Result r = CompileSource("main() { return 0; }", c.args);
+        EXPECT_EQ(r.code, 3);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back(), c.notice);
+        EXPECT_NE(printed.find("Usage:"), std::string::npos);
+        EXPECT_EQ(r.files, std::vector<std::string>{ "Script.psc" }) << "nothing written";
+    }
+}
+
+// An error file that cannot be written loses nothing: the messages go to the
+// report hook after a notice that says why.
+TEST(Compiler, AnErrorFileThatCannotBeWrittenLosesNoMessage)
+{
+    InDirectory dir;
+    std::filesystem::create_directory("folder");
+    for (const char* name : { "folder", "missing/errors.txt" }) {
+        SCOPED_TRACE(name);
+        const Result r = CompileSource("main()\n{\n    return x;\n}\n", { std::string("-e") + name });
+        EXPECT_EQ(r.code, 2);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].find(std::string("cannot write the error file \"") + name + "\" ("), 0u) << boxes[0];
+        EXPECT_EQ(boxes[1], "Script.psc(3) Error [017]: undefined symbol \"x\"");
+        EXPECT_NE(printed.find("1 Error."), std::string::npos) << printed;
+    }
+}
+
+// Compiling is a call: text and options in, image and messages out. Nothing
+// is kept from one call to the next, and no file is read or written.
+TEST(Compiler, CompileTextTakesTextAndOptionsAndGivesImageAndMessages)
+{
+    MemoryFileStore::Instance().Clear();
+    const CompiledScript clean = CompileText("main() { return 3; }", Options{});
+    EXPECT_EQ(clean.result, 0);
+    EXPECT_TRUE(clean.messages.empty());
+    EXPECT_EQ(RunImage(clean.image, "main"), 3);
+
+    Options options;
+    options.sourceName = "mine.psc";
+    options.constants = { { "LIMIT", 9 } };
+    const CompiledScript warned = CompileText("helper() { return 1; }\nmain() { return LIMIT; }\n", options);
+    EXPECT_EQ(warned.result, 1);
+    ASSERT_EQ(warned.messages.size(), 1u);
+    EXPECT_EQ(warned.messages[0].Format(), "mine.psc(2) Warning [203]: \"helper\" is never used");
+    EXPECT_EQ(RunImage(warned.image, "main"), 9);
+
+    const CompiledScript failed = CompileText("main() { return LIMIT; }", Options{});
+    EXPECT_EQ(failed.result, 2) << "the constant of the call before is gone";
+    EXPECT_TRUE(failed.image.empty());
+    ASSERT_EQ(failed.messages.size(), 1u);
+    EXPECT_EQ(failed.messages[0].number, 17);
+
+    // without a source of files an include reads as an empty file
+    EXPECT_EQ(CompileText("#include \"anything\"\nmain() { return 0; }", Options{}).result, 0);
+    EXPECT_EQ(MemoryFileStore::Instance().Count(), 0u);
+
+    options.assemblerOnly = true;
+    std::string assembly;
+    const CompiledScript text = CompileText("main() { return 0; }", options, nullptr, &assembly);
+    EXPECT_TRUE(text.image.empty());
+    EXPECT_NE(assembly.find("STKSIZE"), std::string::npos) << assembly;
+}
+
+// A physical line longer than the 511 characters of a logical line is an
+// error; it is never cut and its rest compiled as a line of its own.
+TEST(Compiler, ALineLongerThanTheLogicalLineIsAnErrorNotASplit)
+{
+    const std::string head = "main() { return 5; } // ";
+    auto line = [&](size_t length) { return head + std::string(length - head.size(), 'x') + "\n"; };
+    const struct {
+        std::string source;
+        bool fits;
+    } cases[] = {
+        { line(511), true },
+        { line(511).insert(511, "\r"), true },
+        { line(512), false },
+        // the tail of a long comment once compiled as code, and a split number
+        { "main() {\n    //" + std::string(505, 'x') + " return 99;\n    return 5;\n}\n", false },
+        { "main() { return" + std::string(500, ' ') + "1234; }\n", false },
+        // a continued line whose next physical line does not fit
+        { "main() { return \\\n    5; //" + std::string(600, 'x') + "\n}\n", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.size());
+        const Result r = CompileSource(c.source);
+        if (c.fits) {
+            EXPECT_EQ(r.code, 0);
+            EXPECT_EQ(RunImage(r.image, "main"), 5);
+        } else {
+            EXPECT_EQ(r.code, 2);
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_NE(boxes[0].find("Error [073]: the line is longer than 511 characters"), std::string::npos)
+                << boxes[0];
+        }
+    }
+}
+
 // In the memory file store a name opens the one file of that name, so a
 // script that includes itself reads on from where it is, and ends.
 TEST(Compiler, ScriptThatIncludesItselfEnds)
@@ -434,14 +549,14 @@ public:
     }
     bool AtEnd(HookFile file) override { return inner_.AtEnd(file); }
     HookFile OpenAssembly(const char* name) override { return inner_.OpenAssembly(name); }
-    void CloseAssembly(HookFile file, bool remove) override { inner_.CloseAssembly(file, remove); }
+    bool CloseAssembly(HookFile file, bool remove) override { return inner_.CloseAssembly(file, remove); }
     void Rewind(HookFile file) override { inner_.Rewind(file); }
     bool WriteText(HookFile file, const char* text, size_t length) override
     {
         return inner_.WriteText(file, text, length);
     }
     HookFile OpenImage(const char* name) override { return inner_.OpenImage(name); }
-    void CloseImage(HookFile file, bool remove) override { inner_.CloseImage(file, remove); }
+    bool CloseImage(HookFile file, bool remove) override { return inner_.CloseImage(file, remove); }
     bool WriteBytes(HookFile file, const void* bytes, size_t length) override
     {
         if (fault_ == Fault::WriteThrows)
@@ -475,7 +590,7 @@ TEST(Compiler, AFullDiskIsFatalAndLeavesNoImage)
     MemoryFileStore& store = MemoryFileStore::Instance();
     EXPECT_EQ(CompileWithFault(Fault::FullDisk), 2);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0], "Script.psc(1) Fatal [101]: cannot write the output: disk full");
+    EXPECT_EQ(boxes[0], "Fatal [101]: cannot write the output: \"Script.bin\" (disk full)");
     EXPECT_EQ(boxes[1], "\nCompilation aborted.");
     EXPECT_EQ(store.Find("Script.bin"), nullptr);
     store.Clear();
@@ -490,8 +605,7 @@ TEST(Compiler, AnExceptionIsAnInternalErrorNotAnEscape)
         std::vector<std::string> boxes;
         bool image;
     } cases[] = {
-        { Fault::WriteThrows,
-          { "Script.psc(1) Fatal [105]: internal error: write failed", "\nCompilation aborted." }, false },
+        { Fault::WriteThrows, { "Fatal [105]: internal error: write failed" }, false },
         { Fault::SummaryThrows, { "Fatal [105]: internal error: print failed" }, true },
     };
     for (const auto& c : cases) {
@@ -566,8 +680,7 @@ cell RecordCall(ScriptMachine*, const cell* params)
 
 TEST(Compiler, ParticleScriptCompilesBindsAndRunsThroughTheHost)
 {
-    RegisterScriptCompiler();
-    SetScriptMessageSinks(RecordBox, RecordPrint);
+    const CompileFunction compile = MakeCompileFunction({});
     const std::string source = ReadFixture("particle_prefix.txt") + R"(
 public shader(x, y, z, t)
 {
@@ -589,12 +702,11 @@ public shader(x, y, z, t)
         table.push_back({ name.c_str(), RecordCall });
     table.push_back({ nullptr, nullptr });
 
-    boxes.clear();
     calls.clear();
     TScriptHost host;
-    ASSERT_TRUE(host.CompileSource(source.c_str()));
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_EQ(MemoryFileStore::Instance().Count(), 0u);
+    std::vector<CompileMessage> messages;
+    ASSERT_TRUE(host.CompileSource(source, compile, &messages));
+    EXPECT_TRUE(messages.empty()) << messages.front().Format();
     EXPECT_TRUE(host.BindNatives(table.data()));
     const int shader = host.LookupPublic("shader");
     ASSERT_GE(shader, 0);
@@ -602,13 +714,11 @@ public shader(x, y, z, t)
     EXPECT_EQ(calls, (std::vector<std::string>{ "4: 500 250 0 1000", "3: 2000 1000 1000",
                                                 "11: 4000 0 0 0 0 0 0 0 0 0 0", "2: 3000 0", "0:" }));
 
-    // a failing script shows its boxes, and the host has no image
-    boxes.clear();
-    EXPECT_FALSE(host.CompileSource("public shader(x, y, z, t) { return q; }"));
-    EXPECT_EQ(boxes.size(), 1u);
+    // a failing script hands back its message, and the host has no image
+    EXPECT_FALSE(host.CompileSource("public shader(x, y, z, t) { return q; }", compile, &messages));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Format(), "Script.psc(1) Error [017]: undefined symbol \"q\"");
     EXPECT_EQ(host.LookupPublic("shader"), -1);
-    EXPECT_EQ(MemoryFileStore::Instance().Count(), 0u);
-    SetScriptMessageSinks(nullptr, nullptr);
 }
 
 } // namespace

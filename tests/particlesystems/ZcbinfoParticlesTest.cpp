@@ -59,8 +59,8 @@ zcb::HelperDesc Helper(uint32_t id, const std::string& name, const std::string& 
     return h;
 }
 
-const std::string kCompiles = "public shader(x, y, z, t)\r\n{\r\n    pSource(1000, PDPoint, x, y, z);\r\n}\r\n";
-const std::string kUndefined = "public shader(x, y, z, t)\r\n{\r\n    pSpray(x);\r\n}\r\n";
+const std::string kCompiles = "public shader(x, y, z, t)\r\n{\r\n    pSource(1000, PDPoint, x, y, z + t);\r\n}\r\n";
+const std::string kUndefined = "public shader(x, y, z, t)\r\n{\r\n    pSpray(x, y, z, t);\r\n}\r\n";
 const std::string kNoShader = "public main()\r\n{\r\n}\r\n";
 
 } // namespace

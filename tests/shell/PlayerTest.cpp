@@ -383,7 +383,7 @@ std::string WarningHeavyScript(bool withError)
     std::string script = "public shader(x, y, z, t)\r\n{\r\n";
     for (int i = 0; i < 30; ++i)
         script += "    new unused" + std::to_string(i) + ";\r\n";
-    script += withError ? "    pSpray(x);\r\n}\r\n" : "    pSource(1000, PDPoint, x, y, z);\r\n}\r\n";
+    script += withError ? "    pSpray(x, y, z, t);\r\n}\r\n" : "    pSource(1000, PDPoint, x, y, z + t);\r\n}\r\n";
     return script;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/d3d/gl/GLDevice.h"
 
-#include "platform/os/Heap.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -138,9 +136,6 @@ GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& para
                            HRESULT& result, std::string& error)
 {
     result = D3DERR_NOTAVAILABLE;
-    // The software rasteriser allocates and frees working memory on every
-    // draw; it stays in the process.
-    os::KeepFreedMemory();
     background = background && !window;
     std::shared_ptr<GLContext> context = window       ? GLContext::CreateForWindow(window, error)
                                          : background ? GLContext::Windowless()

@@ -12,6 +12,7 @@
 #include "overlay/TextPermuters.h"
 #include "overlay/TgaReader.h"
 #include "platform/d3d/D3D8.h"
+#include "platform/os/Heap.h"
 
 #include <cstdio>
 #include <cstring>
@@ -120,4 +121,13 @@ BENCHMARK(PreparedQuadsOneDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the player keeps it: the rasteriser's working memory stays in the
+    // process between frames.
+    os::KeepFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -42,7 +42,34 @@ void SortInPlace(std::vector<T>& items, Less less)
     }
 }
 
+// Whether any group of the mesh blends with what lies behind it.
+bool AnyTranslucent(const TObject& mesh)
+{
+    for (const MeshGroup& group : mesh.groups)
+        if (group.material && group.material->IsTranslucent()) return true;
+    return false;
+}
+
 } // namespace
+
+void TWorld::DrawSkyBox(const TCamera* camera, bool behind)
+{
+    // Drawn first it covers the frame and what follows is drawn where it is
+    // as near as the box or nearer (LESSEQUAL); drawn after the opaque
+    // meshes, it fills exactly the other pixels: where the box is nearer
+    // than what they left (LESS), or where they left the cleared depth.
+    device->SetRenderState(D3DRS_ZFUNC, behind ? D3DCMP_LESS : D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    if (camera) device->SetTransform(D3DTS_VIEW, &camera->skyViewMatrix);
+    skyBox->Draw();
+    if (camera) {
+        device->SetTransform(D3DTS_VIEW, &camera->viewMatrix);
+        device->SetRenderState(D3DRS_FOGENABLE, camera->fogEnabled ? TRUE : FALSE);
+    }
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
 
 bool TWorld::Render(float time)
 {
@@ -56,19 +83,13 @@ bool TWorld::Render(float time)
     device->SetRenderState(D3DRS_AMBIENT,
                            PackColour(ambientColour[3], ambientColour[0], ambientColour[1], ambientColour[2]));
 
+    // An opaque sky box is drawn after the opaque meshes, so only the pixels
+    // it shows in are shaded; the picture is the one of drawing it first.
+    // A translucent one blends with what lies behind it and goes first.
+    const bool skyFirst = skyBox && (!camera || AnyTranslucent(*skyBox));
     if (skyBox) {
         skyBox->Update(t);
-        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-        if (camera) device->SetTransform(D3DTS_VIEW, &camera->skyViewMatrix);
-        skyBox->Draw();
-        if (camera) {
-            device->SetTransform(D3DTS_VIEW, &camera->viewMatrix);
-            device->SetRenderState(D3DRS_FOGENABLE, camera->fogEnabled ? TRUE : FALSE);
-        }
-        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        if (skyFirst) DrawSkyBox(camera, false);
     }
 
     SortInPlace(objects, [](const std::unique_ptr<TDrawableObject>& a, const std::unique_ptr<TDrawableObject>& b) {
@@ -77,6 +98,7 @@ bool TWorld::Render(float time)
     for (auto& node : objects) {
         if (!node->hasTransparency) node->Draw();
     }
+    if (skyBox && !skyFirst) DrawSkyBox(camera, true);
     for (size_t i = objects.size(); i-- > 0;) {
         if (objects[i]->hasTransparency) objects[i]->Draw();
     }

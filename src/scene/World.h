@@ -2,9 +2,9 @@
 // particle systems and a sky box, with its frame range and ambient colour.
 // Render(t) draws one frame at frame time t: it wraps t at endFrame, updates
 // the first camera, the lights and every node, animates the particle
-// systems, draws the sky box behind everything, the opaque meshes front to
-// back along world z, the translucent ones back to front, the flares, and
-// last the particle systems. The world owns everything in its lists except
+// systems, draws the opaque meshes front to back along world z, the sky box
+// where they leave it visible, the translucent meshes back to front, the
+// flares, and last the particle systems. The world owns everything in its lists except
 // the flares, which belong to their lights.
 #pragma once
 
@@ -52,6 +52,11 @@ public:
     uint32_t frameRate = 0;
     float ambientColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     std::string sceneName;
+
+private:
+    // With the camera's rotation only; `behind`: after the opaque meshes,
+    // where they are farther than the box or absent.
+    void DrawSkyBox(const TCamera* camera, bool behind);
 };
 
 } // namespace scene

@@ -5,11 +5,14 @@
 #include "shell/Show.h"
 #include "shell/VideoEncoder.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -17,38 +20,60 @@ namespace shell {
 
 namespace {
 
-// Where the frames go: a video encoder or a directory of PNG files.
+// Where the frames go: a video encoder or a directory of PNG files. Frames
+// are read back into one of two buffers while a writer thread encodes or
+// saves the other, so the next frame renders while the last one is written
+// and both cores stay busy. Nothing is allocated per frame.
 class FrameSink {
 public:
     explicit FrameSink(const ShowOptions& options)
         : options_(options), video_(IsVideoName(options.capture)),
-          frame_(static_cast<size_t>(options.width) * options.height * 4)
+          frames_{std::vector<uint8_t>(static_cast<size_t>(options.width) * options.height * 4),
+                  std::vector<uint8_t>(static_cast<size_t>(options.width) * options.height * 4)}
     {
     }
     ~FrameSink()
     {
+        StopWriter();
         if (!musicPath_.empty())
             ::unlink(musicPath_.c_str());
     }
 
     bool Open(int32_t firstTime, const CFLArchive& archive, std::string& error);
+    // Reads the frame back and hands it to the writer; false when this or an
+    // earlier frame could not be written.
     bool Write(IDirect3DDevice8* device, std::string& error);
+    // Waits for the frames handed over, then ends the output.
     bool Close(std::string& error);
+    int64_t Handed() const { return handed_; }
     int64_t Written() const { return written_; }
 
 private:
     bool WriteMusicFile(const CFLArchive& archive, std::string& error);
+    bool WriteFrame(const std::vector<uint8_t>& frame, std::string& error);
+    void WriterLoop();
+    void StopWriter();
 
     const ShowOptions& options_;
     const bool video_;
     VideoEncoder encoder_;
     std::string musicPath_;  // the music for ffmpeg to mux; empty without
-    std::vector<uint8_t> frame_;
+    std::vector<uint8_t> frames_[2];
+    int fill_ = 0;  // the buffer the next frame is read into
+    int64_t handed_ = 0;
+
+    // Shared with the writer thread, under mutex_.
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int queued_ = -1;   // a buffer waiting for the writer
+    int writing_ = -1;  // the buffer the writer is on
+    bool stop_ = false;
+    bool failed_ = false;
+    std::string error_;
     int64_t written_ = 0;
 };
 
-// Copies the music entry to a temporary file for ffmpeg to mux; an archive
-// without music gives a silent video.
 bool FrameSink::WriteMusicFile(const CFLArchive& archive, std::string& error)
 {
     uint32_t size = 0;
@@ -94,25 +119,86 @@ bool FrameSink::Open(int32_t firstTime, const CFLArchive& archive, std::string& 
 
 bool FrameSink::Write(IDirect3DDevice8* device, std::string& error)
 {
-    if (FAILED(device->ReadBackBuffer(frame_.data(), static_cast<UINT>(options_.width) * 4))) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!writer_.joinable())
+        writer_ = std::thread(&FrameSink::WriterLoop, this);
+    changed_.wait(lock, [&] { return failed_ || (queued_ != fill_ && writing_ != fill_); });
+    if (failed_) {
+        error = error_;
+        return false;
+    }
+    lock.unlock();
+    if (FAILED(device->ReadBackBuffer(frames_[fill_].data(), static_cast<UINT>(options_.width) * 4))) {
         error = "cannot read the rendered frame back";
         return false;
     }
-    bool written = false;
-    if (video_) {
-        written = encoder_.Write(frame_.data(), error);
-    } else {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(written_));
-        written = WritePng(options_.capture + "/" + name, frame_.data(), options_.width, options_.height, error);
+    lock.lock();
+    changed_.wait(lock, [&] { return failed_ || queued_ < 0; });
+    if (failed_) {
+        error = error_;
+        return false;
     }
-    written_ += written ? 1 : 0;
-    return written;
+    queued_ = fill_;
+    fill_ ^= 1;
+    ++handed_;
+    changed_.notify_all();
+    return true;
+}
+
+bool FrameSink::WriteFrame(const std::vector<uint8_t>& frame, std::string& error)
+{
+    if (video_)
+        return encoder_.Write(frame.data(), error);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(written_));
+    return WritePng(options_.capture + "/" + name, frame.data(), options_.width, options_.height, error);
+}
+
+void FrameSink::WriterLoop()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stop_ || queued_ >= 0; });
+        if (queued_ < 0)
+            return;  // stopped with nothing left to write
+        writing_ = queued_;
+        queued_ = -1;
+        changed_.notify_all();
+        lock.unlock();
+        std::string error;
+        const bool ok = WriteFrame(frames_[writing_], error);
+        lock.lock();
+        writing_ = -1;
+        if (ok) {
+            ++written_;
+        } else {
+            failed_ = true;
+            error_ = error;
+        }
+        changed_.notify_all();
+        if (!ok)
+            return;
+    }
+}
+
+void FrameSink::StopWriter()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
 }
 
 bool FrameSink::Close(std::string& error)
 {
-    return !video_ || encoder_.Close(error);
+    StopWriter();
+    std::string encoderError;
+    const bool closed = !video_ || encoder_.Close(encoderError);
+    error = failed_ ? error_ : encoderError;
+    return !failed_ && closed;
 }
 
 void ShowProgress(int32_t t, int32_t from, int32_t to)
@@ -155,7 +241,7 @@ std::optional<Failure> RunCapture(Show& show, const ShowOptions& options)
             failed = true;
             return false;
         }
-        if (progress && sink.Written() % 15 == 0)
+        if (progress && sink.Handed() % 15 == 0)
             ShowProgress(t, from, to);
         return true;
     });

@@ -92,27 +92,52 @@ TEST(WorldRender, GroupsTranslucentFirstEachInReverseFileOrder)
     EXPECT_TRUE(mesh->hasTransparency);
 }
 
-TEST(WorldRender, SkyBoxDrawnFirstWithoutDepthTestOrTranslation)
+// An opaque sky box comes after the opaque meshes and before the translucent
+// ones, drawn only where it is nearer than what they left (or where they left
+// nothing): the picture of drawing it first, over all the frame.
+TEST(WorldRender, SkyBoxAfterOpaqueMeshesWithoutFogOrTranslation)
 {
     zcb::SceneDesc s;
-    s.materials = {Material(1, "m")};
-    s.meshes = {Quad(1, "SkyBox", {1}), Quad(2, "mesh", {1})};
-    s.cameras = {Camera(3, -10.0f)};
+    s.materials = {Material(1, "m"), Material(2, "glass", 0.5f)};
+    s.meshes = {Quad(1, "SkyBox", {1}), Quad(2, "mesh", {1}), Quad(3, "pane", {2})};
+    s.cameras = {Camera(4, -10.0f)};
     s.cameras[0].node.properties = "Fog 0xFF000000";
     Rendered r;
     ASSERT_TRUE(r.Load(s)) << r.world.Error();
     const auto& draws = r.Render(1.0f);
-    ASSERT_EQ(draws.size(), 2u);
-    const d3d::DeviceState& sky = draws[0].state;
-    EXPECT_EQ(sky.renderStates[D3DRS_ZFUNC], DWORD(D3DCMP_ALWAYS));
-    EXPECT_EQ(sky.renderStates[D3DRS_FOGENABLE], DWORD(FALSE));
-    EXPECT_EQ(sky.renderStates[D3DRS_ZWRITEENABLE], DWORD(TRUE));
-    EXPECT_EQ(sky.view._43, 0.0f);
-    const d3d::DeviceState& mesh = draws[1].state;
+    ASSERT_EQ(draws.size(), 3u);
+    const d3d::DeviceState& mesh = draws[0].state;
     EXPECT_EQ(mesh.renderStates[D3DRS_ZFUNC], DWORD(D3DCMP_LESSEQUAL));
     EXPECT_EQ(mesh.renderStates[D3DRS_FOGENABLE], DWORD(TRUE));
     EXPECT_EQ(mesh.view._43, r.world.cameras[0]->viewMatrix._43);
     EXPECT_NE(mesh.view._43, 0.0f);
+    const d3d::DeviceState& sky = draws[1].state;
+    EXPECT_EQ(sky.renderStates[D3DRS_ZFUNC], DWORD(D3DCMP_LESS));
+    EXPECT_EQ(sky.renderStates[D3DRS_FOGENABLE], DWORD(FALSE));
+    EXPECT_EQ(sky.renderStates[D3DRS_ZWRITEENABLE], DWORD(TRUE));
+    EXPECT_EQ(sky.view._43, 0.0f);
+    const d3d::DeviceState& pane = draws[2].state;
+    EXPECT_EQ(pane.renderStates[D3DRS_ALPHABLENDENABLE], DWORD(TRUE));
+    EXPECT_EQ(pane.renderStates[D3DRS_ZFUNC], DWORD(D3DCMP_LESSEQUAL));
+    EXPECT_EQ(pane.renderStates[D3DRS_FOGENABLE], DWORD(TRUE));
+    EXPECT_EQ(pane.view._43, mesh.view._43);
+}
+
+// A translucent sky box blends with what lies behind it: drawn first, over
+// all the frame.
+TEST(WorldRender, TranslucentSkyBoxDrawnFirstWithoutDepthTest)
+{
+    zcb::SceneDesc s;
+    s.materials = {Material(1, "m"), Material(2, "haze", 0.5f)};
+    s.meshes = {Quad(1, "SkyBox", {2}), Quad(2, "mesh", {1})};
+    s.cameras = {Camera(3, -10.0f)};
+    Rendered r;
+    ASSERT_TRUE(r.Load(s)) << r.world.Error();
+    const auto& draws = r.Render(1.0f);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].state.renderStates[D3DRS_ZFUNC], DWORD(D3DCMP_ALWAYS));
+    EXPECT_EQ(draws[0].state.view._43, 0.0f);
+    EXPECT_EQ(draws[1].state.renderStates[D3DRS_ZFUNC], DWORD(D3DCMP_LESSEQUAL));
 }
 
 TEST(WorldRender, FlaresLastFarthestFirstWithoutFog)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/Heap.h"
 #include "platform/d3d/D3D8.h"
 #include "platform/d3d/gl/GLContext.h"
 #include "platform/d3d/gl/GLFunctions.h"
@@ -436,6 +437,9 @@ private:
 
 int main(int argc, char** argv)
 {
+    // As the player keeps it: the rasteriser's working memory stays in the
+    // process between frames.
+    os::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -9,8 +9,9 @@
 
 namespace {
 
-// The heap the show's content is loaded into (about 170 MB at its peak over
-// the whole show), reserved before the device's thread starts.
+// The heap the show's content is loaded into, above its peak over the whole
+// show (the README gives the measured figure), reserved before the device's
+// thread starts.
 constexpr size_t kHeapReserve = 256u << 20;
 
 } // namespace

@@ -40,6 +40,8 @@ std::string MappingFlags(uintptr_t address)
 TEST(Heap, ReserveIsAdvisedAndServesLaterAllocations)
 {
     const size_t advised = os::ReserveHeap(64u << 20);
+    if (advised == 0)
+        GTEST_SKIP() << "the kernel offers no transparent huge pages (or the allocator is a checker's)";
     ASSERT_GE(advised, 60u << 20);
     os::KeepFreedMemory();  // asks for less; the reserve stays as it is
 

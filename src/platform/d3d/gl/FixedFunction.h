@@ -1,7 +1,8 @@
 // Direct3D 8's fixed-function pipeline as GLSL: the parts of the state that
-// change the shader's code form a PipelineKey; the numbers they use go into
-// one uniform block (PipelineUniforms) shared by every generated program.
-// GLDevice keeps one linked program per key.
+// change the shader's code form a PipelineKey (BuildKey); the numbers they use
+// go into one uniform block (PipelineUniforms, filled by UpdateUniforms)
+// shared by every generated program. GLDevice keeps one linked program per
+// key. Nothing here calls GL, so the translation runs without a context.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +74,19 @@ struct alignas(16) PipelineUniforms {
     LightUniforms lights[kShadedLights];
 };
 
+// The key of the program that draws with `state`. `points` for a point
+// list; `texturedStages` has bit s set when stage s has a texture bound.
+void BuildKey(const DeviceState& state, bool points, uint32_t texturedStages, PipelineKey& key);
+
+// The uniform block for `state` on an output of the given size in pixels
+// (the logical back buffer is 640 x 480).
+void UpdateUniforms(const DeviceState& state, UINT outputWidth, UINT outputHeight, PipelineUniforms& u);
+
 // The code of the vertex and fragment shaders for a key.
 std::string VertexShaderSource(const PipelineKey& key);
 std::string FragmentShaderSource(const PipelineKey& key);
+
+// A D3DCOLOR (0xAARRGGBB) as red, green, blue, alpha in 0..1.
+void ColourToFloats(D3DCOLOR colour, float out[4]);
 
 } // namespace d3d::gl

@@ -1,7 +1,5 @@
 #include "platform/d3d/gl/GLDevice.h"
 
-#include "platform/os/Heap.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,59 +9,6 @@ namespace d3d::gl {
 namespace {
 
 constexpr size_t kInitialRing = 4u << 20;
-
-void ColourToFloats(D3DCOLOR colour, float out[4])
-{
-    out[0] = ((colour >> 16) & 0xFF) / 255.0f;
-    out[1] = ((colour >> 8) & 0xFF) / 255.0f;
-    out[2] = (colour & 0xFF) / 255.0f;
-    out[3] = ((colour >> 24) & 0xFF) / 255.0f;
-}
-
-void CopyColour(const D3DCOLORVALUE& c, float out[4])
-{
-    out[0] = c.r;
-    out[1] = c.g;
-    out[2] = c.b;
-    out[3] = c.a;
-}
-
-// Row-vector product a * b.
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-    return r;
-}
-
-// Normals go through the inverse transpose of the upper 3 x 3 of the
-// world-view matrix, unnormalised, as Direct3D does.
-void NormalMatrix(const D3DMATRIX& m, float out[16])
-{
-    const float a = m._11, b = m._12, c = m._13;
-    const float d = m._21, e = m._22, f = m._23;
-    const float g = m._31, h = m._32, i = m._33;
-    const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-    const float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
-    const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
-    const float det = a * A + b * B + c * C;
-    const float s = det != 0.0f ? 1.0f / det : 0.0f;
-    // Inverse = adjugate / det, adjugate = cofactor transposed, so the
-    // inverse transpose is the cofactor matrix / det.
-    const float rows[3][3] = {{A * s, B * s, C * s}, {D * s, E * s, F * s}, {G * s, H * s, I * s}};
-    for (int r = 0; r < 4; ++r)
-        for (int col = 0; col < 4; ++col)
-            out[r * 4 + col] = (r < 3 && col < 3) ? rows[r][col] : (r == col ? 1.0f : 0.0f);
-}
-
-void StoreMatrix(const D3DMATRIX& m, float out[16])
-{
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            out[i * 4 + j] = m.m[i][j];
-}
 
 GLenum BlendFactor(DWORD blend)
 {
@@ -165,21 +110,6 @@ GLint AddressMode(DWORD address)
     }
 }
 
-bool ReadsTexture(const DWORD* ts)
-{
-    auto reads = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
-    const DWORD colourOp = ts[D3DTSS_COLOROP], alphaOp = ts[D3DTSS_ALPHAOP];
-    if (colourOp == D3DTOP_BLENDTEXTUREALPHA || colourOp == D3DTOP_BLENDTEXTUREALPHAPM ||
-        alphaOp == D3DTOP_BLENDTEXTUREALPHA || alphaOp == D3DTOP_BLENDTEXTUREALPHAPM)
-        return true;
-    const bool colourReads = (colourOp != D3DTOP_SELECTARG2 && reads(ts[D3DTSS_COLORARG1])) ||
-                             (colourOp != D3DTOP_SELECTARG1 && reads(ts[D3DTSS_COLORARG2]));
-    const bool alphaReads = alphaOp != D3DTOP_DISABLE &&
-                            ((alphaOp != D3DTOP_SELECTARG2 && reads(ts[D3DTSS_ALPHAARG1])) ||
-                             (alphaOp != D3DTOP_SELECTARG1 && reads(ts[D3DTSS_ALPHAARG2])));
-    return colourReads || alphaReads;
-}
-
 GLuint CompileShader(GLenum type, const std::string& source)
 {
     const GLuint shader = glCreateShader(type);
@@ -206,9 +136,6 @@ GLDevice* GLDevice::Create(SDL_Window* window, const D3DPRESENT_PARAMETERS& para
                            HRESULT& result, std::string& error)
 {
     result = D3DERR_NOTAVAILABLE;
-    // The software rasteriser allocates and frees working memory on every
-    // draw; it stays in the process.
-    os::KeepFreedMemory();
     background = background && !window;
     std::shared_ptr<GLContext> context = window       ? GLContext::CreateForWindow(window, error)
                                          : background ? GLContext::Windowless()
@@ -508,84 +435,6 @@ HRESULT GLDevice::ReadBackBuffer(void* bgra, UINT pitch)
 
 GLTexture* GLDevice::StageTexture(DWORD stage) const { return dynamic_cast<GLTexture*>(textures[stage].Get()); }
 
-void GLDevice::BuildKey(bool points, PipelineKey& key) const
-{
-    const DWORD* rs = state.renderStates;
-    const DWORD fvf = state.fvf;
-    key = PipelineKey();
-    key.pretransformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-    key.hasNormal = !key.pretransformed && (fvf & D3DFVF_NORMAL) != 0;
-    key.hasPointSize = (fvf & D3DFVF_PSIZE) != 0;
-    key.hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
-    key.hasSpecular = (fvf & D3DFVF_SPECULAR) != 0;
-    key.texCoordCount = static_cast<uint8_t>(std::min<DWORD>(8, (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT));
-    key.lighting = !key.pretransformed && rs[D3DRS_LIGHTING];
-    key.specular = rs[D3DRS_SPECULARENABLE] != 0;
-    key.normalize = rs[D3DRS_NORMALIZENORMALS] != 0;
-    key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
-    if (key.lighting) {
-        auto source = [&](D3DRENDERSTATETYPE which) -> uint8_t {
-            if (!rs[D3DRS_COLORVERTEX])
-                return kFromMaterial;
-            if (rs[which] == D3DMCS_COLOR1 && key.hasDiffuse)
-                return kFromDiffuse;
-            if (rs[which] == D3DMCS_COLOR2 && key.hasSpecular)
-                return kFromSpecular;
-            return kFromMaterial;
-        };
-        key.diffuseSource = source(D3DRS_DIFFUSEMATERIALSOURCE);
-        key.ambientSource = source(D3DRS_AMBIENTMATERIALSOURCE);
-        key.specularSource = source(D3DRS_SPECULARMATERIALSOURCE);
-        key.emissiveSource = source(D3DRS_EMISSIVEMATERIALSOURCE);
-        for (const LightSlot& slot : state.lights) {
-            if (!slot.enabled)
-                continue;
-            key.lightTypes[key.lightCount++] = static_cast<uint8_t>(slot.light.Type);
-            if (key.lightCount == kShadedLights)
-                break;
-        }
-    }
-    if (rs[D3DRS_FOGENABLE]) {
-        const DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-        if (mode >= D3DFOG_EXP && mode <= D3DFOG_LINEAR)
-            key.fog = static_cast<uint8_t>(mode);
-        else if (key.hasSpecular)
-            key.fog = kFogSpecularAlpha;
-        // A perspective projection gives eye depth in w; fog then uses it.
-        key.fogFromW = state.projection._34 != 0.0f;
-    }
-    if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS)
-        key.alphaFunc = static_cast<uint8_t>(std::clamp<DWORD>(rs[D3DRS_ALPHAFUNC], D3DCMP_NEVER, D3DCMP_ALWAYS));
-    key.points = points;
-    key.pointSprite = points && rs[D3DRS_POINTSPRITEENABLE];
-    key.pointScale = points && rs[D3DRS_POINTSCALEENABLE];
-
-    for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage) {
-        const DWORD* ts = state.stageStates[stage];
-        if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE)
-            break;
-        StageKey& s = key.stages[stage];
-        s.colourOp = static_cast<uint8_t>(ts[D3DTSS_COLOROP]);
-        s.colourArg1 = static_cast<uint8_t>(ts[D3DTSS_COLORARG1]);
-        s.colourArg2 = static_cast<uint8_t>(ts[D3DTSS_COLORARG2]);
-        s.alphaOp = static_cast<uint8_t>(ts[D3DTSS_ALPHAOP]);
-        s.alphaArg1 = static_cast<uint8_t>(ts[D3DTSS_ALPHAARG1]);
-        s.alphaArg2 = static_cast<uint8_t>(ts[D3DTSS_ALPHAARG2]);
-        s.sampled = StageTexture(stage) != nullptr && ReadsTexture(ts);
-        if (s.sampled) {
-            const DWORD index = ts[D3DTSS_TEXCOORDINDEX];
-            s.coordinateSet = static_cast<uint8_t>(std::min<DWORD>(index & 0xFFFF, 8));
-            s.coordinateMode = static_cast<uint8_t>(std::min<DWORD>(index >> 16, 3));
-            if (key.pretransformed)
-                s.coordinateMode = 0;
-            const DWORD flags = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
-            s.transformCount = static_cast<uint8_t>(std::min<DWORD>(flags & 0xFF, 4));
-            s.projected = (flags & D3DTTFF_PROJECTED) != 0;
-        }
-        key.stageCount = static_cast<uint8_t>(stage + 1);
-    }
-}
-
 GLuint GLDevice::ProgramFor(const PipelineKey& key)
 {
     const auto found = programs.find(key);
@@ -624,89 +473,6 @@ GLuint GLDevice::ProgramFor(const PipelineKey& key)
         glDeleteShader(fs);
     programs.emplace(key, program);
     return program;
-}
-
-void GLDevice::UpdateUniforms()
-{
-    PipelineUniforms& u = uniforms;
-    const DWORD* rs = state.renderStates;
-    const D3DMATRIX worldView = Multiply(state.world, state.view);
-    StoreMatrix(worldView, u.worldView);
-    StoreMatrix(state.projection, u.projection);
-    NormalMatrix(worldView, u.normalMatrix);
-    for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage)
-        StoreMatrix(state.textureTransforms[stage], u.textureMatrix[stage]);
-    CopyColour(state.material.Diffuse, u.materialDiffuse);
-    CopyColour(state.material.Ambient, u.materialAmbient);
-    CopyColour(state.material.Specular, u.materialSpecular);
-    CopyColour(state.material.Emissive, u.materialEmissive);
-    ColourToFloats(rs[D3DRS_AMBIENT], u.ambient);
-    ColourToFloats(rs[D3DRS_FOGCOLOR], u.fogColour);
-    const float fogStart = state.RenderFloat(D3DRS_FOGSTART), fogEnd = state.RenderFloat(D3DRS_FOGEND);
-    u.fog[0] = fogStart;
-    u.fog[1] = fogEnd;
-    u.fog[2] = state.RenderFloat(D3DRS_FOGDENSITY);
-    u.fog[3] = fogEnd != fogStart ? 1.0f / (fogEnd - fogStart) : 1e30f;
-    const D3DVIEWPORT8& vp = state.viewport;
-    u.point[0] = state.RenderFloat(D3DRS_POINTSIZE);
-    u.point[1] = state.RenderFloat(D3DRS_POINTSIZE_MIN);
-    u.point[2] = state.RenderFloat(D3DRS_POINTSIZE_MAX);
-    u.point[3] = static_cast<float>(vp.Height);
-    u.pointScale[0] = state.RenderFloat(D3DRS_POINTSCALE_A);
-    u.pointScale[1] = state.RenderFloat(D3DRS_POINTSCALE_B);
-    u.pointScale[2] = state.RenderFloat(D3DRS_POINTSCALE_C);
-    u.pointScale[3] = outputHeight / 480.0f;
-    // Pre-transformed coordinates scale to the output, where pixel centres
-    // sit on integers as on Direct3D: logical x lands on output pixel
-    // x * s, whose centre is GL's x * s + 0.5, so NDC
-    // (x + 0.5 / s - X) * 2 / Width - 1 of the viewport. Transformed
-    // geometry moves by the same half output pixel.
-    const float sx = outputWidth / 640.0f, sy = outputHeight / 480.0f;
-    u.screen[0] = 2.0f / vp.Width;
-    u.screen[1] = (0.5f / sx - vp.X) * 2.0f / vp.Width - 1.0f;
-    u.screen[2] = 2.0f / vp.Height;
-    u.screen[3] = (0.5f / sy - vp.Y) * 2.0f / vp.Height - 1.0f;
-    u.pixelOffset[0] = 1.0f / (vp.Width * sx);
-    u.pixelOffset[1] = 1.0f / (vp.Height * sy);
-    ColourToFloats(rs[D3DRS_TEXTUREFACTOR], u.textureFactor);
-    u.misc[0] = state.material.Power;
-    u.misc[1] = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF);
-
-    int shaded = 0;
-    for (const LightSlot& slot : state.lights) {
-        if (!slot.enabled)
-            continue;
-        const D3DLIGHT8& light = slot.light;
-        LightUniforms& l = u.lights[shaded];
-        CopyColour(light.Diffuse, l.diffuse);
-        CopyColour(light.Specular, l.specular);
-        CopyColour(light.Ambient, l.ambient);
-        const D3DMATRIX& v = state.view;
-        const D3DVECTOR& p = light.Position;
-        for (int j = 0; j < 3; ++j)
-            l.position[j] = p.x * v.m[0][j] + p.y * v.m[1][j] + p.z * v.m[2][j] + v.m[3][j];
-        l.position[3] = 1.0f;
-        const D3DVECTOR& d = light.Direction;
-        float dir[3];
-        for (int j = 0; j < 3; ++j)
-            dir[j] = d.x * v.m[0][j] + d.y * v.m[1][j] + d.z * v.m[2][j];
-        const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-        for (int j = 0; j < 3; ++j)
-            l.direction[j] = length > 0.0f ? dir[j] / length : 0.0f;
-        l.direction[3] = 0.0f;
-        l.rangeFalloffAtt01[0] = light.Range;
-        l.rangeFalloffAtt01[1] = light.Falloff;
-        l.rangeFalloffAtt01[2] = light.Attenuation0;
-        l.rangeFalloffAtt01[3] = light.Attenuation1;
-        l.att2CosThetaCosPhi[0] = light.Attenuation2;
-        l.att2CosThetaCosPhi[1] = std::cos(light.Theta * 0.5f);
-        l.att2CosThetaCosPhi[2] = std::cos(light.Phi * 0.5f);
-        l.att2CosThetaCosPhi[3] = 0.0f;
-        if (++shaded == kShadedLights)
-            break;
-    }
-    glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof u, &u);
 }
 
 RasterState GLDevice::RasterFromStates() const
@@ -838,7 +604,10 @@ HRESULT GLDevice::Draw(const DrawCall& call)
     if (dirty & (kDirtyRenderStates | kDirtyStages | kDirtyTextures | kDirtyLights | kDirtyTransforms) ||
         !keyValid || state.fvf != keyFvf || points != keyPoints) {
         PipelineKey key;
-        BuildKey(points, key);
+        uint32_t texturedStages = 0;
+        for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage)
+            texturedStages |= StageTexture(stage) ? 1u << stage : 0u;
+        BuildKey(state, points, texturedStages, key);
         if (!keyValid || !(key == currentKey)) {
             currentKey = key;
             currentProgram = ProgramFor(key);
@@ -850,8 +619,11 @@ HRESULT GLDevice::Draw(const DrawCall& call)
     if (currentProgram == 0)
         return D3DERR_INVALIDCALL;
     gl.UseProgram(currentProgram);
-    if (dirty & ~kDirtyTextures)
-        UpdateUniforms();
+    if (dirty & ~kDirtyTextures) {
+        UpdateUniforms(state, outputWidth, outputHeight, uniforms);
+        glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof uniforms, &uniforms);
+    }
     if (dirty & kDirtyRenderStates)
         gl.Apply(RasterFromStates());
     if (dirty & kDirtyStages)

@@ -64,9 +64,7 @@ private:
     // Whether the device can draw, once its background creation is over.
     bool Ready() { return !pending ? SUCCEEDED(creation) : SUCCEEDED(WaitUntilReady()); }
 
-    void BuildKey(bool points, PipelineKey& key) const;
     GLuint ProgramFor(const PipelineKey& key);
-    void UpdateUniforms();
     RasterState RasterFromStates() const;
     void UpdateSamplers();
     void UpdateViewport();

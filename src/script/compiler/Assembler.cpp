@@ -55,7 +55,7 @@ constexpr std::array<AsmMnemonic, MNEMONIC_COUNT> BuildTable()
 {
     std::array<AsmMnemonic, MNEMONIC_COUNT> table{};
     int n = 0;
-#define SCRIPT_OPCODE_MNEMONIC(number, id, mnemonic, kind) \
+#define SCRIPT_OPCODE_MNEMONIC(number, id, mnemonic, kind, effect) \
     table[n++] = { mnemonic, number, 1, HandlerOf(number, OperandKind::kind) };
     SCRIPT_OPCODES(SCRIPT_OPCODE_MNEMONIC)
 #undef SCRIPT_OPCODE_MNEMONIC

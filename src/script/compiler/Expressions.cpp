@@ -1267,8 +1267,11 @@ void NoteUse(Context& c, Symbol* s)
     if (c.pass != 1 || !c.parse.function || s->scope != Scope::Global || s == c.parse.function)
         return;
     std::vector<Symbol*>& refers = c.parse.function->refers;
-    if (std::find(refers.begin(), refers.end(), s) == refers.end())
-        refers.push_back(s);
+    if (s->notedBy == c.parse.function && s->notedAt < refers.size() && refers[s->notedAt] == s)
+        return; // in the list already
+    s->notedBy = c.parse.function;
+    s->notedAt = refers.size();
+    refers.push_back(s);
 }
 
 void CheckTag(Context& c, int destinationTag, int valueTag)

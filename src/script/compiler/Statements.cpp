@@ -74,10 +74,7 @@ void EndLocals(Context& c, int compound)
 
 Symbol* FindLabel(Context& c, const char* name)
 {
-    for (auto it = c.symbols.Locals().rbegin(); it != c.symbols.Locals().rend(); ++it)
-        if ((*it)->kind == Kind::Label && (*it)->name == name)
-            return it->get();
-    return nullptr;
+    return c.symbols.FindLabel(name);
 }
 
 Symbol* AddLabel(Context& c, const char* name)

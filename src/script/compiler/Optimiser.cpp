@@ -5,6 +5,7 @@
 #include "script/compiler/PeepholeRules.h"
 
 #include <algorithm>
+#include <map>
 
 namespace script::compiler {
 
@@ -133,7 +134,7 @@ std::string_view FirstWord(std::string_view line)
     size_t i = 0;
     while (i < line.size() && IsBlank(line[i]))
         ++i;
-    if (line.compare(i, 2, "l.") == 0)
+    if (i + 1 < line.size() && line[i] == 'l' && line[i + 1] == '.')
         return line.substr(i, 2);
     size_t j = i;
     while (j < line.size() && !IsBlank(line[j]))
@@ -148,10 +149,50 @@ int PeepholeOptimiser::RuleCount()
     return RULES;
 }
 
+namespace {
+
+// A cheap hash of a first word, for the table of rule heads.
+size_t HeadHash(std::string_view word)
+{
+    if (word.empty())
+        return 0;
+    const auto byte = [&](size_t i) { return size_t(static_cast<unsigned char>(word[i])); };
+    return word.size() * 131 + byte(0) * 31 + byte(word.size() - 1) * 7 + byte(word.size() / 2);
+}
+
+} // namespace
+
+PeepholeOptimiser::PeepholeOptimiser()
+{
+    wordSlots_.fill(-1);
+}
+
+int PeepholeOptimiser::WordNumber(std::string_view word) const
+{
+    for (size_t slot = HeadHash(word) % WORD_SLOTS; wordSlots_[slot] >= 0; slot = (slot + 1) % WORD_SLOTS)
+        if (words_[size_t(wordSlots_[slot])].text == word)
+            return wordSlots_[slot];
+    return NO_WORD;
+}
+
+int PeepholeOptimiser::AddWord(std::string_view word)
+{
+    const int found = WordNumber(word);
+    if (found >= 0 || words_.size() >= WORD_SLOTS / 2) // the table stays at most half full
+        return found;
+    size_t slot = HeadHash(word) % WORD_SLOTS;
+    while (wordSlots_[slot] >= 0)
+        slot = (slot + 1) % WORD_SLOTS;
+    wordSlots_[slot] = int16_t(words_.size());
+    words_.push_back({ std::string(word), {} });
+    return int(words_.size() - 1);
+}
+
 PeepholeOptimiser::LoadResult PeepholeOptimiser::Load()
 {
     rules_.clear();
-    byWord_.clear();
+    words_.clear();
+    wordSlots_.fill(-1);
     anyWord_.clear();
     longest_ = 1;
     const PackedRule* packed = PackedRules();
@@ -168,33 +209,33 @@ PeepholeOptimiser::LoadResult PeepholeOptimiser::Load()
         rule.saving = CodeSize(rule.find) - CodeSize(rule.replace);
         for (const std::string& line : rule.find) {
             const std::string_view word = FirstWord(line);
-            rule.words.emplace_back(word.empty() || word[0] == '%' ? std::string_view() : word);
+            const int number = word.empty() || word[0] == '%' ? ANY_WORD : AddWord(word);
+            if (number == NO_WORD)
+                return LoadResult::OutOfMemory;
+            rule.words.push_back(number);
         }
-        // rules are looked up by the first word of their first line
-        const std::string_view word = rule.find.empty() ? std::string_view() : FirstWord(rule.find[0]);
-        if (word.empty() || word[0] == '%')
-            anyWord_.push_back(i);
-        else
-            byWord_[std::string(word)].push_back(i);
         longest_ = std::max(longest_, rule.find.size());
-        if (rule.saving <= 0 || rule.replace.size() > 4)
+        if (rule.find.empty() || rule.saving <= 0 || rule.replace.size() > 4)
             return LoadResult::RuleSavesNothing;
         rules_.push_back(std::move(rule));
     }
+    // rules are looked up by the first word of their first line
+    for (int i = 0; i < RULES; ++i)
+        if (rules_[size_t(i)].words[0] == ANY_WORD)
+            anyWord_.push_back(i);
+    for (Word& word : words_)
+        word.rules = anyWord_;
+    for (int i = 0; i < RULES; ++i)
+        if (rules_[size_t(i)].words[0] >= 0)
+            words_[size_t(rules_[size_t(i)].words[0])].rules.push_back(i);
+    for (Word& word : words_)
+        std::sort(word.rules.begin(), word.rules.end());
     return LoadResult::Ok;
 }
 
-const std::vector<int>& PeepholeOptimiser::Candidates(std::string_view word)
+const std::vector<int>& PeepholeOptimiser::Candidates(int word) const
 {
-    auto it = byWord_.find(word);
-    if (anyWord_.empty())
-        return it == byWord_.end() ? anyWord_ : it->second;
-    scratch_ = anyWord_;
-    if (it != byWord_.end()) {
-        scratch_.insert(scratch_.end(), it->second.begin(), it->second.end());
-        std::sort(scratch_.begin(), scratch_.end());
-    }
-    return scratch_;
+    return word >= 0 ? words_[size_t(word)].rules : anyWord_;
 }
 
 // Writes a replacement line with its parameters into the blocks and returns
@@ -237,7 +278,7 @@ std::string_view PeepholeOptimiser::Rewrite(std::string_view text, cell& saved)
         return text;
     // whole lines, without their newlines; replaced lines live in `blocks_`
     lines_.clear();
-    words_.clear();
+    lineWords_.clear();
     block_ = 0; // the blocks are free again
     used_ = 0;
     for (size_t start = 0; start < text.size();) {
@@ -245,7 +286,7 @@ std::string_view PeepholeOptimiser::Rewrite(std::string_view text, cell& saved)
         if (end == std::string_view::npos)
             end = text.size();
         lines_.push_back(text.substr(start, end - start));
-        words_.push_back(FirstWord(lines_.back()));
+        lineWords_.push_back(WordNumber(FirstWord(lines_.back())));
         start = end + 1;
     }
 
@@ -255,30 +296,31 @@ std::string_view PeepholeOptimiser::Rewrite(std::string_view text, cell& saved)
     bool changed = false;
     for (size_t i = 0; i < lines_.size();) {
         bool replaced = false;
-        for (int r : Candidates(words_[i])) {
+        for (int r : Candidates(lineWords_[i])) {
             const Rule& rule = rules_[size_t(r)];
             if (i + rule.find.size() > lines_.size())
                 continue;
             bool match = true;
             for (size_t k = 1; k < rule.find.size() && match; ++k)
-                match = rule.words[k].empty() || rule.words[k] == words_[i + k];
+                match = rule.words[k] == ANY_WORD || rule.words[k] == lineWords_[i + k];
             Bindings bound{};
             for (size_t k = 0; k < rule.find.size() && match; ++k)
                 match = MatchLine(rule.find[k], lines_[i + k], bound);
             if (!match)
                 continue;
-            std::string_view replacement[4], replacementWords[4];
+            std::string_view replacement[4];
+            int replacementWords[4];
             size_t count = 0;
             for (const std::string& line : rule.replace) {
                 replacement[count] = Expand(line, bound);
-                replacementWords[count] = FirstWord(replacement[count]);
+                replacementWords[count] = WordNumber(FirstWord(replacement[count]));
                 ++count;
             }
             const auto at = std::ptrdiff_t(i), end = std::ptrdiff_t(i + rule.find.size());
             lines_.erase(lines_.begin() + at, lines_.begin() + end);
             lines_.insert(lines_.begin() + at, replacement, replacement + count);
-            words_.erase(words_.begin() + at, words_.begin() + end);
-            words_.insert(words_.begin() + at, replacementWords, replacementWords + count);
+            lineWords_.erase(lineWords_.begin() + at, lineWords_.begin() + end);
+            lineWords_.insert(lineWords_.begin() + at, replacementWords, replacementWords + count);
             saved += rule.saving;
             replaced = changed = true;
             i = i >= longest_ - 1 ? i - (longest_ - 1) : 0;

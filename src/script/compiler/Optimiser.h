@@ -24,7 +24,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace script::compiler {
@@ -32,6 +31,8 @@ namespace script::compiler {
 class PeepholeOptimiser {
 public:
     enum class LoadResult { Ok, OutOfMemory, RuleSavesNothing };
+
+    PeepholeOptimiser();
 
     // Expands the packed rule table (once per compile).
     LoadResult Load();
@@ -48,38 +49,40 @@ private:
     struct Rule {
         std::vector<std::string> find;
         std::vector<std::string> replace;
-        std::vector<std::string> words; // the first word of each find line ("l." for a label; empty: a parameter)
+        std::vector<int> words; // the number of each find line's first word ("l." for a label; ANY_WORD: a parameter)
         cell saving = 0;
-    };
-    // A hash of short texts that also finds std::string keys by std::string_view.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const
-        {
-            uint64_t hash = 14695981039346656037ull; // FNV-1a
-            for (char ch : text)
-                hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-            return size_t(hash);
-        }
     };
     using Bindings = std::array<std::string_view, 5>;
 
-    const std::vector<int>& Candidates(std::string_view word);
+    static constexpr int ANY_WORD = -1, NO_WORD = -2;
+    // The number of a first word of the rules' find lines, or NO_WORD.
+    int WordNumber(std::string_view word) const;
+    int AddWord(std::string_view word);
+    const std::vector<int>& Candidates(int word) const;
     std::string_view Expand(const std::string& pattern, const Bindings& bound);
 
     std::vector<Rule> rules_;
-    // rules by the first word of their first find line, in table order;
-    // anyWord_: rules whose first line starts with a parameter
-    std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> byWord_;
+    // The first words of the find lines, numbered, each with the rules to try
+    // at a line that starts with it: those whose first find line starts with
+    // it and those that start with a parameter (anyWord_, also for every
+    // other word), in table order. The words are found through a small
+    // open-addressed table of their numbers.
+    struct Word {
+        std::string text;
+        std::vector<int> rules;
+    };
+    static constexpr size_t WORD_SLOTS = 256;
+    std::vector<Word> words_;
+    std::array<int16_t, WORD_SLOTS> wordSlots_{};
     std::vector<int> anyWord_;
     size_t longest_ = 1; // find lines of the longest rule
     // kept between calls so their room is reused: the lines being rewritten,
-    // their first words, blocks holding the lines made by replacements, the
-    // candidates of a line and the text given back
-    std::vector<std::string_view> lines_, words_;
+    // their first words, blocks holding the lines made by replacements and
+    // the text given back
+    std::vector<std::string_view> lines_;
+    std::vector<int> lineWords_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     size_t block_ = 0, used_ = 0; // the block being filled and the bytes used in it
-    std::vector<int> scratch_;
     std::string result_;
 };
 

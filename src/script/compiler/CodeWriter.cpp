@@ -34,11 +34,13 @@ int Hex(char* out, cell value)
     return n;
 }
 
-// The operand cells an instruction's text carries.
+// The operands an instruction's text carries ("casetbl" has none: its
+// entries follow as "case" lines).
 constexpr int OperandCount(Opcode op)
 {
     switch (OPCODE_INFO[op].kind) {
     case OperandKind::None:
+    case OperandKind::CaseTable:
         return 0;
     case OperandKind::TwoValues:
         return 2;

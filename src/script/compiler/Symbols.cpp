@@ -33,6 +33,7 @@ uint32_t NameHash(std::string_view name)
 void SymbolTable::Reset()
 {
     globals_.clear();
+    globalsByName_.clear();
     ClearLocals();
     tags_.clear();
     tagsByName_.clear();
@@ -55,10 +56,12 @@ Symbol* SymbolTable::Add(std::string_view name, Kind kind, Scope scope, int tag,
     symbol->usage = usage;
     Symbol* raw = symbol.get();
     if (scope == Scope::Global) {
-        auto it = globals_.find(name);
-        if (it == globals_.end())
-            it = globals_.emplace(std::string(name), std::vector<std::unique_ptr<Symbol>>{}).first;
-        it->second.push_back(std::move(symbol));
+        auto it = globalsByName_.find(name);
+        if (it == globalsByName_.end()) {
+            auto node = globals_.emplace(std::string(name), GlobalList{}).first;
+            it = globalsByName_.emplace(std::string_view(node->first), &node->second).first;
+        }
+        it->second->push_back(std::move(symbol));
     } else {
         locals_.push_back(std::move(symbol));
         localsByName_[raw->name].push_back(raw);
@@ -97,10 +100,10 @@ Symbol* SymbolTable::FindLabel(std::string_view name) const
 
 Symbol* SymbolTable::FindGlobal(std::string_view name, int fileNumber) const
 {
-    auto it = globals_.find(name);
-    if (it == globals_.end())
+    auto it = globalsByName_.find(name);
+    if (it == globalsByName_.end())
         return nullptr;
-    for (const auto& symbol : it->second)
+    for (const auto& symbol : *it->second)
         if (symbol->fileNumber < 0 || symbol->fileNumber == fileNumber)
             return symbol.get();
     return nullptr;

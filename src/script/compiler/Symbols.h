@@ -181,7 +181,11 @@ public:
 private:
     void PopLocal();
 
-    std::map<std::string, std::vector<std::unique_ptr<Symbol>>, std::less<>> globals_;
+    using GlobalList = std::vector<std::unique_ptr<Symbol>>;
+    std::map<std::string, GlobalList, std::less<>> globals_;
+    // the same lists by name, for lookups (a key is the text of a key of
+    // globals_, whose nodes stay where they are)
+    std::unordered_map<std::string_view, GlobalList*> globalsByName_;
     std::vector<std::unique_ptr<Symbol>> locals_;
     // the locals of each name, newest last; a key is the name of the oldest,
     // which goes last (locals go in the reverse order they came)

@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     double sc = -1, luac = -1, inProcess = -1, particle = -1;
     const std::string scCommand = std::string("cd ") + dir + " && '" SC_TOOL_PATH "' gen.psc >/dev/null 2>&1";
     const std::string luacCommand = std::string("luac5.4 -p ") + dir + "/gen.lua";
-    double scCalls = -1, luacCalls = -1;
+    double scCalls = -1, luacCalls = -1, callsInProcess = -1;
     const std::string scCallsCommand = std::string("cd ") + dir + " && '" SC_TOOL_PATH "' calls.psc >/dev/null 2>&1";
     const std::string luacCallsCommand = std::string("luac5.4 -p ") + dir + "/calls.lua";
     const std::string particleSource = ReadFile(BENCH_PARTICLE_PREFIX) +
@@ -177,6 +177,9 @@ int main(int argc, char** argv)
         double start = CpuSeconds();
         ok &= CompileInProcess(script);
         best(inProcess, CpuSeconds() - start);
+        start = CpuSeconds();
+        ok &= CompileInProcess(callsScript);
+        best(callsInProcess, CpuSeconds() - start);
         TScriptHost host;
         start = CpuSeconds();
         ok &= host.CompileSource(particleSource.c_str());
@@ -194,6 +197,8 @@ int main(int argc, char** argv)
     std::printf("%-44s %10.2f %10.2f %9.2fx   (target: at most 3x of luac5.4 -p)\n",
                 "10,000 lines of calls: sc process / luac", scCalls * 1e3, luacCalls * 1e3,
                 luacCalls > 0 ? scCalls / luacCalls : 0);
+    std::printf("%-44s %10.2f %10.2f %9.2fx\n", "10,000 lines of calls: in process / luac", callsInProcess * 1e3,
+                luacCalls * 1e3, luacCalls > 0 ? callsInProcess / luacCalls : 0);
     std::printf("%-44s %10.2f %10.2f %9.2fx   (target: under 2 ms)\n", "particle script through TScriptHost",
                 particle * 1e3, 2.0, particle / 2e-3);
     if (!ok || sc < 0 || luac < 0 || scCalls < 0 || luacCalls < 0)

@@ -56,7 +56,7 @@ constexpr std::array<AsmMnemonic, MNEMONIC_COUNT> BuildTable()
 {
     std::array<AsmMnemonic, MNEMONIC_COUNT> table{};
     int n = 0;
-#define SCRIPT_OPCODE_MNEMONIC(number, id, mnemonic, kind) \
+#define SCRIPT_OPCODE_MNEMONIC(number, id, mnemonic, kind, effect) \
     table[n++] = { mnemonic, number, 1, HandlerOf(number, OperandKind::kind) };
     SCRIPT_OPCODES(SCRIPT_OPCODE_MNEMONIC)
 #undef SCRIPT_OPCODE_MNEMONIC
@@ -359,28 +359,34 @@ const AsmMnemonic* FindMnemonic(std::string_view name)
 {
     if (name.empty() || name.size() > 29)
         return nullptr;
-    // the table sorted by name is the definition; a hash of it serves the
-    // many lookups of an assembly
-    struct Fnv {
-        size_t operator()(std::string_view text) const
-        {
-            uint64_t hash = 14695981039346656037ull;
-            for (char ch : text)
-                hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-            return size_t(hash);
-        }
+    // the table sorted by name is the definition; an open-addressed table of
+    // it, at most a quarter full and keyed by the length and three letters,
+    // serves the many lookups of an assembly
+    constexpr size_t SLOTS = 1024;
+    const auto slotOf = [](std::string_view text) {
+        const auto byte = [&](size_t i) { return size_t(static_cast<unsigned char>(text[i])); };
+        return (text.size() * 151 + byte(0) * 37 + byte(text.size() - 1) * 11 + byte(text.size() / 2) * 3) % SLOTS;
     };
-    static const std::unordered_map<std::string_view, const AsmMnemonic*, Fnv> byName = [] {
-        std::unordered_map<std::string_view, const AsmMnemonic*, Fnv> map;
-        for (const AsmMnemonic& m : MNEMONICS)
-            map.emplace(m.name, &m);
-        return map;
+    static const std::array<int16_t, SLOTS> bySlot = [&] {
+        static_assert(MNEMONIC_COUNT <= int(SLOTS) / 4);
+        std::array<int16_t, SLOTS> table;
+        table.fill(-1);
+        for (size_t i = 0; i < MNEMONICS.size(); ++i) {
+            size_t slot = slotOf(MNEMONICS[i].name);
+            while (table[slot] >= 0)
+                slot = (slot + 1) % SLOTS;
+            table[slot] = int16_t(i);
+        }
+        return table;
     }();
     char lower[30];
     for (size_t i = 0; i < name.size(); ++i)
         lower[i] = (name[i] >= 'A' && name[i] <= 'Z') ? char(name[i] - 'A' + 'a') : name[i];
-    auto it = byName.find(std::string_view(lower, name.size()));
-    return it == byName.end() ? nullptr : it->second;
+    const std::string_view key(lower, name.size());
+    for (size_t slot = slotOf(key); bySlot[slot] >= 0; slot = (slot + 1) % SLOTS)
+        if (MNEMONICS[size_t(bySlot[slot])].name == key)
+            return &MNEMONICS[size_t(bySlot[slot])];
+    return nullptr;
 }
 
 int MnemonicCount()

@@ -1,9 +1,9 @@
 #include "script/compiler/CodeWriter.h"
 
 #include "script/compiler/Diagnostics.h"
-#include "script/compiler/Optimiser.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -11,32 +11,11 @@ namespace script::compiler {
 
 namespace {
 
-// Instructions that change memory, call out or stop: code with any of them
-// cannot be moved past a load of a variable.
-bool HasSideEffect(const char* m)
+// Code that changes memory, calls out or stops cannot be dropped or moved
+// past a load of a variable.
+bool HasSideEffect(Opcode op)
 {
-    switch (m[0]) {
-    case 's':
-        return std::strncmp(m, "stor", 4) == 0 || std::strncmp(m, "sref", 4) == 0 ||
-               std::strncmp(m, "strb", 4) == 0 || std::strncmp(m, "sysreq", 6) == 0 ||
-               std::strcmp(m, "sctrl") == 0;
-    case 'i':
-        return std::strcmp(m, "inc") == 0 || std::strcmp(m, "inc.s") == 0 || std::strcmp(m, "inc.i") == 0;
-    case 'd':
-        return std::strcmp(m, "dec") == 0 || std::strcmp(m, "dec.s") == 0 || std::strcmp(m, "dec.i") == 0;
-    case 'z':
-        return std::strcmp(m, "zero") == 0 || std::strcmp(m, "zero.s") == 0;
-    case 'c':
-        return std::strncmp(m, "call", 4) == 0;
-    case 'm':
-        return std::strcmp(m, "movs") == 0;
-    case 'f':
-        return std::strcmp(m, "fill") == 0;
-    case 'h':
-        return std::strcmp(m, "halt") == 0 || std::strcmp(m, "heap") == 0;
-    default:
-        return false;
-    }
+    return OPCODE_INFO[op].effect != Effect::None;
 }
 
 // Lower-case hexadecimal without leading zeros.
@@ -55,18 +34,35 @@ int Hex(char* out, cell value)
     return n;
 }
 
-void WriteInstruction(Context& c, const char* mnemonic, const cell* operands, int count, const char* comment)
+// The operands an instruction's text carries ("casetbl" has none: its
+// entries follow as "case" lines).
+constexpr int OperandCount(Opcode op)
 {
+    switch (OPCODE_INFO[op].kind) {
+    case OperandKind::None:
+    case OperandKind::CaseTable:
+        return 0;
+    case OperandKind::TwoValues:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void WriteInstruction(Context& c, Opcode op, const cell* operands, int count, const char* comment)
+{
+    assert(op != OP_NONE && count == OperandCount(op));
     if (c.pass != 2 || c.code.silent) {
         // nothing is written: only count
         c.code.codeSize += 4 + 4 * count;
-        if (HasSideEffect(mnemonic))
+        if (HasSideEffect(op))
             ++c.code.sideEffects;
         return;
     }
     char line[96];
     int n = 0;
     line[n++] = '\t';
+    const char* mnemonic = OPCODE_INFO[op].mnemonic;
     const size_t length = std::strlen(mnemonic);
     std::memcpy(line + n, mnemonic, length);
     n += int(length);
@@ -77,7 +73,7 @@ void WriteInstruction(Context& c, const char* mnemonic, const cell* operands, in
     if (comment)
         n += std::snprintf(line + n, sizeof line - size_t(n), "\t; %s", comment);
     line[n++] = '\n';
-    WriteLine(c, std::string_view(line, size_t(n)), 4 + 4 * count, HasSideEffect(mnemonic));
+    WriteLine(c, std::string_view(line, size_t(n)), 4 + 4 * count, HasSideEffect(op));
 }
 
 bool IsLocal(const Symbol* s)
@@ -85,7 +81,33 @@ bool IsLocal(const Symbol* s)
     return s->scope == Scope::Local;
 }
 
+// Whole lines of generated text to the assembler text, through the
+// optimiser unless the debug level turns it off.
+void Emit(Context& c, std::string_view text)
+{
+    if (c.options.Optimise()) {
+        cell saved = 0;
+        text = c.optimiser.Rewrite(text, saved);
+        c.code.codeSize -= saved;
+    }
+    WriteAssembly(c, text);
+}
+
 } // namespace
+
+void LoadRules(Context& c)
+{
+    switch (c.optimiser.Load()) {
+    case PeepholeOptimiser::LoadResult::Ok:
+        break;
+    case PeepholeOptimiser::LoadResult::OutOfMemory:
+        Error(c, 103);
+        break;
+    case PeepholeOptimiser::LoadResult::RuleSavesNothing:
+        Error(c, 105, "a peephole rule that saves nothing");
+        break;
+    }
+}
 
 // ---- lines ----
 
@@ -102,7 +124,7 @@ void WriteLine(Context& c, std::string_view line, cell size, bool sideEffect)
             Error(c, 102, "staging buffer");
         return;
     }
-    Optimise(c, line);
+    Emit(c, line);
 }
 
 void WriteAssembly(Context& c, std::string_view text)
@@ -117,30 +139,31 @@ void WriteAssembly(Context& c, std::string_view text)
     c.assemblyLines += uint32_t(std::count(text.begin(), text.end(), '\n'));
 }
 
-void Instruction(Context& c, const char* mnemonic)
+void Instruction(Context& c, Opcode op)
 {
-    WriteInstruction(c, mnemonic, nullptr, 0, nullptr);
+    WriteInstruction(c, op, nullptr, 0, nullptr);
 }
 
-void Instruction(Context& c, const char* mnemonic, cell operand)
+void Instruction(Context& c, Opcode op, cell operand)
 {
-    WriteInstruction(c, mnemonic, &operand, 1, nullptr);
+    WriteInstruction(c, op, &operand, 1, nullptr);
 }
 
-void Instruction(Context& c, const char* mnemonic, cell first, cell second)
+void Instruction(Context& c, Opcode op, cell first, cell second)
 {
     const cell operands[2] = { first, second };
-    WriteInstruction(c, mnemonic, operands, 2, nullptr);
+    WriteInstruction(c, op, operands, 2, nullptr);
 }
 
-void Instruction(Context& c, const char* mnemonic, const std::string& name)
+void Instruction(Context& c, Opcode op, const std::string& name)
 {
+    assert(OPCODE_INFO[op].kind == OperandKind::Call);
     std::string line = "\t";
-    line += mnemonic;
+    line += OPCODE_INFO[op].mnemonic;
     line += ' ';
     line += name;
     line += '\n';
-    WriteLine(c, line, 8, HasSideEffect(mnemonic));
+    WriteLine(c, line, 8, HasSideEffect(op));
 }
 
 void PlaceLabel(Context& c, int label)
@@ -215,7 +238,7 @@ void StageEnd(Context& c)
     if (!c.staging.text.empty()) {
         std::string text;
         text.swap(c.staging.text);
-        Optimise(c, text);
+        Emit(c, text);
     }
 }
 
@@ -264,16 +287,16 @@ void LoadValue(Context& c, Value& v)
         ConstToPri(c, v.constant);
         break;
     case Kind::Variable:
-        Instruction(c, IsLocal(v.sym) ? "load.s.pri" : "load.pri", v.sym->address);
+        Instruction(c, IsLocal(v.sym) ? OP_LOAD_S_PRI : OP_LOAD_PRI, v.sym->address);
         break;
     case Kind::Reference:
-        Instruction(c, IsLocal(v.sym) ? "lref.s.pri" : "lref.pri", v.sym->address);
+        Instruction(c, IsLocal(v.sym) ? OP_LREF_S_PRI : OP_LREF_PRI, v.sym->address);
         break;
     case Kind::ArrayCell:
-        Instruction(c, "load.i");
+        Instruction(c, OP_LOAD_I);
         break;
     case Kind::ArrayChar:
-        Instruction(c, "lodb.i", c.options.CharBytes());
+        Instruction(c, OP_LODB_I, c.options.CharBytes());
         break;
     case Kind::Array:
     case Kind::RefArray:
@@ -282,7 +305,7 @@ void LoadValue(Context& c, Value& v)
     case Kind::Expression:
         break;
     default:
-        Instruction(c, "zero.pri");
+        Instruction(c, OP_ZERO_PRI);
         break;
     }
     v.kind = Kind::Expression;
@@ -296,10 +319,10 @@ void LoadValueToAlt(Context& c, const Value& v)
         ConstToAlt(c, v.constant);
         break;
     case Kind::Variable:
-        Instruction(c, IsLocal(v.sym) ? "load.s.alt" : "load.alt", v.sym->address);
+        Instruction(c, IsLocal(v.sym) ? OP_LOAD_S_ALT : OP_LOAD_ALT, v.sym->address);
         break;
     case Kind::Reference:
-        Instruction(c, IsLocal(v.sym) ? "lref.s.alt" : "lref.alt", v.sym->address);
+        Instruction(c, IsLocal(v.sym) ? OP_LREF_S_ALT : OP_LREF_ALT, v.sym->address);
         break;
     default:
         break;
@@ -316,9 +339,9 @@ void LoadAddress(Context& c, const Value& v)
         return;
     const Symbol* s = v.sym;
     if (s->kind == Kind::Reference || s->kind == Kind::RefArray)
-        Instruction(c, IsLocal(s) ? "load.s.pri" : "load.pri", s->address);
+        Instruction(c, IsLocal(s) ? OP_LOAD_S_PRI : OP_LOAD_PRI, s->address);
     else if (IsLocal(s))
-        Instruction(c, "addr.pri", s->address);
+        Instruction(c, OP_ADDR_PRI, s->address);
     else
         ConstToPri(c, s->address);
 }
@@ -333,9 +356,9 @@ void LoadArrayAddressToAlt(Context& c, const Value& v)
         return;
     const Symbol* s = v.sym;
     if (s->kind == Kind::Reference || s->kind == Kind::RefArray)
-        Instruction(c, IsLocal(s) ? "load.s.alt" : "load.alt", s->address);
+        Instruction(c, IsLocal(s) ? OP_LOAD_S_ALT : OP_LOAD_ALT, s->address);
     else if (IsLocal(s))
-        Instruction(c, "addr.alt", s->address);
+        Instruction(c, OP_ADDR_ALT, s->address);
     else
         ConstToAlt(c, s->address);
 }
@@ -344,16 +367,16 @@ void Store(Context& c, const Value& v)
 {
     switch (v.kind) {
     case Kind::Variable:
-        Instruction(c, IsLocal(v.sym) ? "stor.s.pri" : "stor.pri", v.sym->address);
+        Instruction(c, IsLocal(v.sym) ? OP_STOR_S_PRI : OP_STOR_PRI, v.sym->address);
         break;
     case Kind::Reference:
-        Instruction(c, IsLocal(v.sym) ? "sref.s.pri" : "sref.pri", v.sym->address);
+        Instruction(c, IsLocal(v.sym) ? OP_SREF_S_PRI : OP_SREF_PRI, v.sym->address);
         break;
     case Kind::ArrayCell:
-        Instruction(c, "stor.i");
+        Instruction(c, OP_STOR_I);
         break;
     case Kind::ArrayChar:
-        Instruction(c, "strb.i", c.options.CharBytes());
+        Instruction(c, OP_STRB_I, c.options.CharBytes());
         break;
     default:
         break;
@@ -363,48 +386,48 @@ void Store(Context& c, const Value& v)
 void ConstToPri(Context& c, cell value)
 {
     if (value == 0)
-        Instruction(c, "zero.pri");
+        Instruction(c, OP_ZERO_PRI);
     else
-        Instruction(c, "const.pri", value);
+        Instruction(c, OP_CONST_PRI, value);
 }
 
 void ConstToAlt(Context& c, cell value)
 {
     if (value == 0)
-        Instruction(c, "zero.alt");
+        Instruction(c, OP_ZERO_ALT);
     else
-        Instruction(c, "const.alt", value);
+        Instruction(c, OP_CONST_ALT, value);
 }
 
 void PushConst(Context& c, cell value)
 {
-    Instruction(c, "push.c", value);
+    Instruction(c, OP_PUSH_C, value);
 }
 
 void AdjustStack(Context& c, cell bytes)
 {
     if (bytes != 0)
-        Instruction(c, "stack", bytes);
+        Instruction(c, OP_STACK, bytes);
 }
 
 void AdjustHeap(Context& c, cell bytes)
 {
     if (bytes != 0)
-        Instruction(c, "heap", bytes);
+        Instruction(c, OP_HEAP, bytes);
 }
 
 void ValueToHeap(Context& c)
 {
-    Instruction(c, "heap", 4);
-    Instruction(c, "stor.i");
-    Instruction(c, "move.pri");
+    Instruction(c, OP_HEAP, 4);
+    Instruction(c, OP_STOR_I);
+    Instruction(c, OP_MOVE_PRI);
 }
 
 void SetStackToFrame(Context& c, int declared)
 {
-    Instruction(c, "lctrl", 5);
-    Instruction(c, "add.c", -4 * declared);
-    Instruction(c, "sctrl", 4);
+    Instruction(c, OP_LCTRL, 5);
+    Instruction(c, OP_ADD_C, -4 * declared);
+    Instruction(c, OP_SCTRL, 4);
 }
 
 void CallSymbol(Context& c, Symbol* function, int args)
@@ -429,10 +452,10 @@ void CallSymbol(Context& c, Symbol* function, int args)
             ++c.symbols.Libraries()[size_t(function->library)].uses;
         const cell slot = function->nativeSlot < 0 ? 0 : function->nativeSlot;
         const cell operand[1] = { slot };
-        WriteInstruction(c, "sysreq.c", operand, 1, c.options.assemblerOnly ? function->name.c_str() : nullptr);
-        Instruction(c, "stack", 4 * args + 4);
+        WriteInstruction(c, OP_SYSREQ_C, operand, 1, c.options.assemblerOnly ? function->name.c_str() : nullptr);
+        Instruction(c, OP_STACK, 4 * args + 4);
     } else {
-        Instruction(c, "call", function->name);
+        Instruction(c, OP_CALL, function->name);
     }
 }
 
@@ -441,12 +464,12 @@ void IncrementLvalue(Context& c, const Value& v, bool increment)
     switch (v.kind) {
     case Kind::Variable:
         if (IsLocal(v.sym))
-            Instruction(c, increment ? "inc.s" : "dec.s", v.sym->address);
+            Instruction(c, increment ? OP_INC_S : OP_DEC_S, v.sym->address);
         else
-            Instruction(c, increment ? "inc" : "dec", v.sym->address);
+            Instruction(c, increment ? OP_INC : OP_DEC, v.sym->address);
         break;
     case Kind::ArrayCell:
-        Instruction(c, increment ? "inc.i" : "dec.i");
+        Instruction(c, increment ? OP_INC_I : OP_DEC_I);
         break;
     default:
         break;
@@ -456,7 +479,7 @@ void IncrementLvalue(Context& c, const Value& v, bool increment)
 void LineRecord(Context& c, int line)
 {
     if (c.options.RuntimeChecks() || c.options.SymbolicRecords())
-        Instruction(c, "line", line, c.fe.fileNumber);
+        Instruction(c, OP_LINE, line, c.fe.fileNumber);
 }
 
 } // namespace script::compiler

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "script/compiler/Context.h"
+#include "script/runtime/Opcodes.h"
 
 #include <string>
 #include <string_view>
@@ -23,11 +24,16 @@ namespace script::compiler {
 
 // ---- lines ----
 
-void Instruction(Context& c, const char* mnemonic);
-void Instruction(Context& c, const char* mnemonic, cell operand);
-void Instruction(Context& c, const char* mnemonic, cell first, cell second);
-// An instruction whose operand is a function name ("call").
-void Instruction(Context& c, const char* mnemonic, const std::string& name);
+// Makes the optimiser ready for a compile (its rules expanded once).
+void LoadRules(Context& c);
+
+// An instruction with as many operands as its kind takes (Opcodes.h); its
+// text is the mnemonic and the operands in hexadecimal.
+void Instruction(Context& c, Opcode op);
+void Instruction(Context& c, Opcode op, cell operand);
+void Instruction(Context& c, Opcode op, cell first, cell second);
+// An instruction whose operand is a function name (OP_CALL).
+void Instruction(Context& c, Opcode op, const std::string& name);
 // A line as it stands (the caller provides the leading tab of an
 // instruction and the newline); `size` is the code it adds.
 void WriteLine(Context& c, std::string_view line, cell size, bool sideEffect);

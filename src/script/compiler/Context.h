@@ -1,12 +1,13 @@
 // The state of one compile, created at the compile entry and gone when it
 // returns: options, counters, the front end, the symbol table, the code
-// writer, the staging buffer and the optimiser's rules. Every part of the
+// writer, the staging buffer and the optimiser. Every part of the
 // compiler works on a Context passed by reference; nothing is kept between
 // compiles.
 #pragma once
 
 #include "script/compiler/CompilerHooks.h"
 #include "script/compiler/Options.h"
+#include "script/compiler/Optimiser.h"
 #include "script/compiler/Symbols.h"
 
 #include <array>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace script::compiler {
@@ -120,42 +120,6 @@ struct StageMark {
     cell codeSize = 0;
 };
 
-// One peephole rule after expansion: find lines and replacement lines.
-struct PeepholeRule {
-    std::vector<std::string> find;
-    std::vector<std::string> replace;
-    std::vector<std::string> words; // the first word of each find line ("l." for a label; empty: a parameter)
-    cell saving = 0;
-};
-
-// A hash of short texts that also finds std::string keys by std::string_view.
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const
-    {
-        uint64_t hash = 14695981039346656037ull; // FNV-1a
-        for (char ch : text)
-            hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-        return size_t(hash);
-    }
-};
-
-struct RuleTable {
-    std::vector<PeepholeRule> rules;
-    // rules by the first word of their first find line, in table order;
-    // anyWord: rules whose first line starts with a parameter
-    std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> byWord;
-    std::vector<int> anyWord;
-    size_t longest = 1;                  // find lines of the longest rule
-    // kept between calls so their room is reused: the lines being rewritten,
-    // their first words, blocks holding the lines made by replacements, and
-    // the text written out
-    std::vector<std::string_view> lines, words;
-    std::vector<std::unique_ptr<char[]>> blocks;
-    size_t block = 0, used = 0; // the block being filled and the bytes used in it
-    std::string result;
-};
-
 struct Context {
     explicit Context(CompilerHooks& h) : hooks(h) {}
 
@@ -172,7 +136,7 @@ struct Context {
     ParseState parse;
     CodeState code;
     Staging staging;
-    RuleTable rules;
+    PeepholeOptimiser optimiser;
 
     // outputs
     HookFile source = nullptr;

@@ -266,9 +266,9 @@ void SymbolRecords(Context& c, const Symbol* s)
     uint32_t size = 16 + ((uint32_t(s->name.size()) + 4) & ~3u);
     WriteLine(c, std::string_view(line, size_t(n)), cell(size), false);
     if (s->dims >= 1)
-        Instruction(c, "srange", 1, s->length);
+        Instruction(c, OP_SRANGE, 1, s->length);
     if (s->dims == 2)
-        Instruction(c, "srange", 2, s->subLength);
+        Instruction(c, OP_SRANGE, 2, s->subLength);
 }
 
 bool AllEqual(const std::vector<cell>& cells)
@@ -585,7 +585,7 @@ void FunctionBody(Context& c, Symbol* f)
                           unsigned(Scope::Global), unsigned(Kind::Function));
         WriteLine(c, std::string_view(line, size_t(n)), cell(16 + ((f->name.size() + 4) & ~size_t(3))), false);
     }
-    Instruction(c, "proc");
+    Instruction(c, OP_PROC);
     if (c.options.SymbolicRecords())
         LineRecord(c, c.fe.lineNumber);
 
@@ -608,8 +608,8 @@ void FunctionBody(Context& c, Symbol* f)
     if (Need(c, '{'))
         Block(c);
     if (c.parse.lastStatement != TK_RETURN && c.parse.lastStatement != TK_GOTO) {
-        Instruction(c, "zero.pri");
-        Instruction(c, "retn");
+        Instruction(c, OP_ZERO_PRI);
+        Instruction(c, OP_RETN);
         if (c.parse.returnedValue)
             Error(c, 209, f->name.c_str());
     }
@@ -924,9 +924,9 @@ void LocalVariables(Context& c, bool isStatic)
                 CheckTag(c, tag, v.tag);
                 written = U_WRITTEN;
             } else {
-                Instruction(c, "zero.pri");
+                Instruction(c, OP_ZERO_PRI);
             }
-            Instruction(c, "push.pri");
+            Instruction(c, OP_PUSH_PRI);
             StageEnd(c);
             if (c.parse.declared + 1 > MAX_LOCAL_CELLS)
                 Error(c, 11, c.parse.declared + 1, 0, MAX_LOCAL_CELLS);
@@ -961,16 +961,16 @@ void LocalVariables(Context& c, bool isStatic)
             c.parse.declared += size;
             const cell address = -4 * c.parse.declared;
             AdjustStack(c, -4 * size);
-            Instruction(c, "addr.alt", address);
+            Instruction(c, OP_ADDR_ALT, address);
             if (cells.values.empty() || AllEqual(cells.values)) {
                 ConstToPri(c, cells.values.empty() ? 0 : cells.values.front());
-                Instruction(c, "fill", 4 * size);
+                Instruction(c, OP_FILL, 4 * size);
             } else {
                 // copied from a copy among the function's literals
                 const cell position = cell(c.code.literals.size());
                 c.code.literals.insert(c.code.literals.end(), cells.values.begin(), cells.values.end());
                 ConstToPri(c, DataAddress(c, position));
-                Instruction(c, "movs", 4 * size);
+                Instruction(c, OP_MOVS, 4 * size);
             }
             s = c.symbols.Add(name, kind, Scope::Local, tag, address, flags);
             s->compound = c.parse.compound;

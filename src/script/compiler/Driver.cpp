@@ -20,6 +20,7 @@
 #include <iterator>
 #include <exception>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace script::compiler {
@@ -113,18 +114,25 @@ void MarkUnused(Context& c)
         else if (s.kind == Kind::Variable || s.kind == Kind::Array)
             variables.push_back(m);
     });
-    for (bool changed = true; changed;) {
-        changed = false;
-        std::unordered_set<const Symbol*> called;
-        for (const Symbol* f : functions)
-            if (f->Is(U_READ) || f->Is(U_PUBLIC))
-                called.insert(f->refers.begin(), f->refers.end());
-        for (Symbol* f : functions) {
-            if (f->Is(U_READ) && !f->Is(U_PUBLIC) && !IsMain(*f) && !called.count(f)) {
-                f->usage &= ~U_READ;
-                changed = true;
-            }
-        }
+    // Each function counts its callers among the used functions; one whose
+    // count is 0 becomes unused, and counts down the functions it calls.
+    std::unordered_map<const Symbol*, int> callers;
+    for (const Symbol* f : functions)
+        if (f->Is(U_READ) || f->Is(U_PUBLIC))
+            for (const Symbol* callee : f->refers)
+                ++callers[callee];
+    const auto removable = [](const Symbol* f) { return f->Is(U_READ) && !f->Is(U_PUBLIC) && !IsMain(*f); };
+    std::vector<Symbol*> unused;
+    for (Symbol* f : functions)
+        if (removable(f) && callers[f] == 0)
+            unused.push_back(f);
+    while (!unused.empty()) {
+        Symbol* f = unused.back();
+        unused.pop_back();
+        f->usage &= ~U_READ;
+        for (Symbol* callee : f->refers)
+            if (--callers[callee] == 0 && callee->kind == Kind::Function && !callee->Is(U_NATIVE) && removable(callee))
+                unused.push_back(callee);
     }
     // what used functions refer to, and the defaults of the natives they call
     std::unordered_set<const Symbol*> referred;

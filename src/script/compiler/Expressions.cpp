@@ -152,23 +152,23 @@ cell Fold(Context& c, int op, cell l, cell r)
 void EmitOperator(Context& c, int op)
 {
     switch (op) {
-    case '*': Instruction(c, "smul"); break;
-    case '/': Instruction(c, "sdiv.alt"); break;
-    case '%': Instruction(c, "sdiv.alt"); Instruction(c, "move.pri"); break;
-    case '+': Instruction(c, "add"); break;
-    case '-': Instruction(c, "sub.alt"); break;
-    case TK_SHL: Instruction(c, "xchg"); Instruction(c, "shl"); break;
-    case TK_SHR: Instruction(c, "xchg"); Instruction(c, "sshr"); break;
-    case TK_SHRU: Instruction(c, "xchg"); Instruction(c, "shr"); break;
-    case '&': Instruction(c, "and"); break;
-    case '^': Instruction(c, "xor"); break;
-    case '|': Instruction(c, "or"); break;
-    case TK_LE: Instruction(c, "xchg"); Instruction(c, "sleq"); break;
-    case TK_GE: Instruction(c, "xchg"); Instruction(c, "sgeq"); break;
-    case '<': Instruction(c, "xchg"); Instruction(c, "sless"); break;
-    case '>': Instruction(c, "xchg"); Instruction(c, "sgrtr"); break;
-    case TK_EQ: Instruction(c, "eq"); break;
-    case TK_NE: Instruction(c, "neq"); break;
+    case '*': Instruction(c, OP_SMUL); break;
+    case '/': Instruction(c, OP_SDIV_ALT); break;
+    case '%': Instruction(c, OP_SDIV_ALT); Instruction(c, OP_MOVE_PRI); break;
+    case '+': Instruction(c, OP_ADD); break;
+    case '-': Instruction(c, OP_SUB_ALT); break;
+    case TK_SHL: Instruction(c, OP_XCHG); Instruction(c, OP_SHL); break;
+    case TK_SHR: Instruction(c, OP_XCHG); Instruction(c, OP_SSHR); break;
+    case TK_SHRU: Instruction(c, OP_XCHG); Instruction(c, OP_SHR); break;
+    case '&': Instruction(c, OP_AND); break;
+    case '^': Instruction(c, OP_XOR); break;
+    case '|': Instruction(c, OP_OR); break;
+    case TK_LE: Instruction(c, OP_XCHG); Instruction(c, OP_SLEQ); break;
+    case TK_GE: Instruction(c, OP_XCHG); Instruction(c, OP_SGEQ); break;
+    case '<': Instruction(c, OP_XCHG); Instruction(c, OP_SLESS); break;
+    case '>': Instruction(c, OP_XCHG); Instruction(c, OP_SGRTR); break;
+    case TK_EQ: Instruction(c, OP_EQ); break;
+    case TK_NE: Instruction(c, OP_NEQ); break;
     default: break;
     }
 }
@@ -218,16 +218,16 @@ void CallOperator(Context& c, Symbol* op, bool binary, bool swapped)
     if (binary) {
         // arguments go last first: the second parameter, then the first
         if (swapped) {
-            Instruction(c, "push.alt");
-            Instruction(c, "push.pri");
+            Instruction(c, OP_PUSH_ALT);
+            Instruction(c, OP_PUSH_PRI);
         } else {
-            Instruction(c, "push.pri");
-            Instruction(c, "push.alt");
+            Instruction(c, OP_PUSH_PRI);
+            Instruction(c, OP_PUSH_ALT);
         }
         PushConst(c, 8);
         CallSymbol(c, op, 2);
     } else {
-        Instruction(c, "push.pri");
+        Instruction(c, OP_PUSH_PRI);
         PushConst(c, 4);
         CallSymbol(c, op, 1);
     }
@@ -255,7 +255,7 @@ void Binary(Context& c, Value& left, int op, Level next, Value& result, BinaryRe
     if (!leftConst && !delay) {
         LoadValue(c, left);
         pushMark = Mark(c);
-        Instruction(c, "push.pri");
+        Instruction(c, OP_PUSH_PRI);
     }
 
     Value right;
@@ -279,7 +279,7 @@ void Binary(Context& c, Value& left, int op, Level next, Value& result, BinaryRe
         const StagedPiece piece = Cut(c, before);
         LoadValue(c, left);
         pushMark = Mark(c);
-        Instruction(c, "push.pri");
+        Instruction(c, OP_PUSH_PRI);
         Paste(c, piece);
     }
 
@@ -299,12 +299,12 @@ void Binary(Context& c, Value& left, int op, Level next, Value& result, BinaryRe
             ConstToAlt(c, right.constant);
         } else {
             ConstToPri(c, right.constant);
-            Instruction(c, "pop.alt");
+            Instruction(c, OP_POP_ALT);
         }
         EmitOperator(c, op);
     } else {
         LoadValue(c, right);
-        Instruction(c, "pop.alt");
+        Instruction(c, OP_POP_ALT);
         if (user)
             CallOperator(c, user, true, swapped);
         else
@@ -371,7 +371,7 @@ void Assignment(Context& c, Value& v)
         if (lhs.sym)
             MarkUsage(c, lhs.sym, U_WRITTEN);
         LoadAddress(c, lhs);
-        Instruction(c, "push.pri");
+        Instruction(c, OP_PUSH_PRI);
         Value rhs;
         Assignment(c, rhs);
         if (!rhs.IsArray()) {
@@ -384,9 +384,9 @@ void Assignment(Context& c, Value& v)
         } else {
             LoadAddress(c, rhs);
         }
-        Instruction(c, "pop.alt");
+        Instruction(c, OP_POP_ALT);
         const cell cells = lhs.dims == 2 ? lhs.length + lhs.length * lhs.subLength : lhs.length;
-        Instruction(c, "movs", 4 * cells);
+        Instruction(c, OP_MOVS, 4 * cells);
         return;
     } else {
         if (lhs.sym)
@@ -394,7 +394,7 @@ void Assignment(Context& c, Value& v)
         const bool addressed = lhs.kind == Kind::ArrayCell || lhs.kind == Kind::ArrayChar;
         Value rhs;
         if (addressed)
-            Instruction(c, "push.pri"); // the address, until the store
+            Instruction(c, OP_PUSH_PRI); // the address, until the store
         if (op == 0) {
             Assignment(c, rhs);
             if (rhs.IsArray())
@@ -409,7 +409,7 @@ void Assignment(Context& c, Value& v)
             LoadValue(c, rhs);
         }
         if (addressed)
-            Instruction(c, "pop.alt");
+            Instruction(c, OP_POP_ALT);
         Store(c, lhs);
         return;
     }
@@ -428,7 +428,7 @@ void LogicalChain(Context& c, Value& v, int token, Level next)
     if (Peek(c) != token)
         return;
     const bool isAnd = token == TK_LOGAND;
-    const char* jump = isAnd ? "jzer" : "jnz";
+    const Opcode jump = isAnd ? OP_JZER : OP_JNZ;
     const int label = NewLabel(c);
     std::vector<cell> pending;
     bool wrote = false;
@@ -467,7 +467,7 @@ void LogicalChain(Context& c, Value& v, int token, Level next)
     }
     const int done = NewLabel(c);
     ConstToPri(c, isAnd ? 1 : 0);
-    Instruction(c, "jump", done);
+    Instruction(c, OP_JUMP, done);
     PlaceLabel(c, label);
     ConstToPri(c, isAnd ? 0 : 1);
     PlaceLabel(c, done);
@@ -533,17 +533,17 @@ void Relational(Context& c, Value& v)
             // the previous result is saved; the previous right operand, still
             // in ALT, becomes the left operand of this comparison
             LoadValue(c, v);
-            Instruction(c, "push.pri");
-            Instruction(c, "move.pri");
+            Instruction(c, OP_PUSH_PRI);
+            Instruction(c, OP_MOVE_PRI);
             Value left;
             left.kind = Kind::Expression;
             left.tag = previousRight.tag;
             Value link;
             Binary(c, left, op, BitOr, link, &info);
             LoadValue(c, link);
-            Instruction(c, "swap.alt");
-            Instruction(c, "and");
-            Instruction(c, "pop.alt");
+            Instruction(c, OP_SWAP_ALT);
+            Instruction(c, OP_AND);
+            Instruction(c, OP_POP_ALT);
             result = link;
             result.kind = Kind::Expression;
         }
@@ -618,21 +618,21 @@ void PrefixIncrement(Context& c, Value& v, bool increment)
         LoadValue(c, v);
         break;
     case Kind::Reference:
-        Instruction(c, local ? "load.s.pri" : "load.pri", v.sym->address);
-        Instruction(c, increment ? "inc.i" : "dec.i");
-        Instruction(c, "load.i");
+        Instruction(c, local ? OP_LOAD_S_PRI : OP_LOAD_PRI, v.sym->address);
+        Instruction(c, increment ? OP_INC_I : OP_DEC_I);
+        Instruction(c, OP_LOAD_I);
         break;
     case Kind::ArrayCell:
-        Instruction(c, increment ? "inc.i" : "dec.i");
-        Instruction(c, "load.i");
+        Instruction(c, increment ? OP_INC_I : OP_DEC_I);
+        Instruction(c, OP_LOAD_I);
         break;
     default: // an array character
-        Instruction(c, "push.alt");
-        Instruction(c, "move.alt");
-        Instruction(c, "lodb.i", c.options.CharBytes());
-        Instruction(c, increment ? "inc.pri" : "dec.pri");
-        Instruction(c, "strb.i", c.options.CharBytes());
-        Instruction(c, "pop.alt");
+        Instruction(c, OP_PUSH_ALT);
+        Instruction(c, OP_MOVE_ALT);
+        Instruction(c, OP_LODB_I, c.options.CharBytes());
+        Instruction(c, increment ? OP_INC_PRI : OP_DEC_PRI);
+        Instruction(c, OP_STRB_I, c.options.CharBytes());
+        Instruction(c, OP_POP_ALT);
         break;
     }
     v.kind = Kind::Expression;
@@ -654,27 +654,27 @@ void PostfixIncrement(Context& c, Value& v, bool increment)
         break;
     }
     case Kind::Reference:
-        Instruction(c, local ? "lref.s.pri" : "lref.pri", v.sym->address);
-        Instruction(c, "push.pri");
-        Instruction(c, local ? "load.s.pri" : "load.pri", v.sym->address);
-        Instruction(c, increment ? "inc.i" : "dec.i");
-        Instruction(c, "pop.pri");
+        Instruction(c, local ? OP_LREF_S_PRI : OP_LREF_PRI, v.sym->address);
+        Instruction(c, OP_PUSH_PRI);
+        Instruction(c, local ? OP_LOAD_S_PRI : OP_LOAD_PRI, v.sym->address);
+        Instruction(c, increment ? OP_INC_I : OP_DEC_I);
+        Instruction(c, OP_POP_PRI);
         break;
     case Kind::ArrayCell:
-        Instruction(c, "move.alt");
-        Instruction(c, "load.i");
-        Instruction(c, "xchg");
-        Instruction(c, increment ? "inc.i" : "dec.i");
-        Instruction(c, "move.pri");
+        Instruction(c, OP_MOVE_ALT);
+        Instruction(c, OP_LOAD_I);
+        Instruction(c, OP_XCHG);
+        Instruction(c, increment ? OP_INC_I : OP_DEC_I);
+        Instruction(c, OP_MOVE_PRI);
         break;
     default: // an array character
-        Instruction(c, "push.alt");
-        Instruction(c, "move.alt");
-        Instruction(c, "lodb.i", c.options.CharBytes());
-        Instruction(c, increment ? "inc.pri" : "dec.pri");
-        Instruction(c, "strb.i", c.options.CharBytes());
-        Instruction(c, increment ? "dec.pri" : "inc.pri");
-        Instruction(c, "pop.alt");
+        Instruction(c, OP_PUSH_ALT);
+        Instruction(c, OP_MOVE_ALT);
+        Instruction(c, OP_LODB_I, c.options.CharBytes());
+        Instruction(c, increment ? OP_INC_PRI : OP_DEC_PRI);
+        Instruction(c, OP_STRB_I, c.options.CharBytes());
+        Instruction(c, increment ? OP_DEC_PRI : OP_INC_PRI);
+        Instruction(c, OP_POP_ALT);
         break;
     }
     v.kind = Kind::Expression;
@@ -773,7 +773,7 @@ void Unary(Context& c, Value& v)
             }
         } else {
             LoadValue(c, v);
-            Instruction(c, token == '!' ? "not" : token == '-' ? "neg" : "invert");
+            Instruction(c, token == '!' ? OP_NOT : token == '-' ? OP_NEG : OP_INVERT);
         }
         if (token == '!') {
             v.tag = TAG_BOOL;
@@ -821,9 +821,9 @@ void Postfix(Context& c, Value& v)
             } else {
                 LoadValue(c, v);
                 if (bytes != 1)
-                    Instruction(c, "smul.c", bytes);
-                Instruction(c, "add.c", 3);
-                Instruction(c, "shr.c.pri", 2);
+                    Instruction(c, OP_SMUL_C, bytes);
+                Instruction(c, OP_ADD_C, 3);
+                Instruction(c, OP_SHR_C_PRI, 2);
             }
         } else {
             PushBack(c);
@@ -848,7 +848,7 @@ void Index(Context& c, Value& v, bool character)
     }
     const bool inPri = v.addressInPri;
     if (inPri)
-        Instruction(c, "push.pri");
+        Instruction(c, OP_PUSH_PRI);
     Value index;
     Expression(c, index);
     Need(c, close);
@@ -864,42 +864,42 @@ void Index(Context& c, Value& v, bool character)
         // unknown size is not checked here)
         const ucell offset = ucell(index.constant) * ucell(character ? charBytes : 4);
         if (inPri) {
-            Instruction(c, "pop.pri");
+            Instruction(c, OP_POP_PRI);
             if (offset)
-                Instruction(c, "add.c", cell(offset));
+                Instruction(c, OP_ADD_C, cell(offset));
         } else if (v.literal || (v.kind == Kind::Array && !local)) {
             const cell base = v.literal ? v.constant : v.sym->address;
             ConstToPri(c, cell(ucell(base) + offset));
         } else if (v.kind == Kind::Array) {
-            Instruction(c, "addr.pri", cell(ucell(v.sym->address) + offset));
+            Instruction(c, OP_ADDR_PRI, cell(ucell(v.sym->address) + offset));
         } else {
             LoadAddress(c, v);
             if (offset)
-                Instruction(c, "add.c", cell(offset));
+                Instruction(c, OP_ADD_C, cell(offset));
         }
         if (character)
-            Instruction(c, "align.pri", charBytes);
+            Instruction(c, OP_ALIGN_PRI, charBytes);
     } else {
         LoadValue(c, index);
         if (c.options.RuntimeChecks() && bound > 0)
-            Instruction(c, "bounds", bound - 1);
+            Instruction(c, OP_BOUNDS, bound - 1);
         if (!character)
-            Instruction(c, "shl.c.pri", 2);
+            Instruction(c, OP_SHL_C_PRI, 2);
         else if (charBytes == 2)
-            Instruction(c, "shl.c.pri", 1);
+            Instruction(c, OP_SHL_C_PRI, 1);
         if (inPri)
-            Instruction(c, "pop.alt");
+            Instruction(c, OP_POP_ALT);
         else
             LoadArrayAddressToAlt(c, v);
-        Instruction(c, "add");
+        Instruction(c, OP_ADD);
         if (character)
-            Instruction(c, "align.pri", charBytes);
+            Instruction(c, OP_ALIGN_PRI, charBytes);
     }
     if (!character && v.dims == 2) {
         // a row: its address is its cell's address plus the offset held there
-        Instruction(c, "move.alt");
-        Instruction(c, "load.i");
-        Instruction(c, "add");
+        Instruction(c, OP_MOVE_ALT);
+        Instruction(c, OP_LOAD_I);
+        Instruction(c, OP_ADD);
         v.kind = Kind::Array;
         v.addressInPri = true;
         v.literal = false;
@@ -1007,7 +1007,7 @@ void Argument(Context& c, const Arg& param, int index, int& heapBytes)
         CheckArgumentTag(c, param, a.tag);
         break;
     }
-    Instruction(c, "push.pri");
+    Instruction(c, OP_PUSH_PRI);
 }
 
 // Arguments of a function whose parameters are unknown (it is declared
@@ -1209,12 +1209,12 @@ void Identifier(Context& c, Value& v)
         return;
     case Kind::Function:
         Error(c, 29);
-        Instruction(c, "zero.pri");
+        Instruction(c, OP_ZERO_PRI);
         v.kind = Kind::Expression;
         return;
     case Kind::Label:
         Error(c, 29);
-        Instruction(c, "zero.pri");
+        Instruction(c, OP_ZERO_PRI);
         v.kind = Kind::Expression;
         return;
     default:
@@ -1282,7 +1282,7 @@ void Primary(Context& c, Value& v)
             token == TK_END_OF_INPUT || token == TK_END_OF_LINE || token == TK_END_STATEMENT ||
             token == TK_FORCED_END)
             PushBack(c);
-        Instruction(c, "zero.pri");
+        Instruction(c, OP_ZERO_PRI);
         v.kind = Kind::Expression;
         return;
     }
@@ -1308,8 +1308,11 @@ void NoteUse(Context& c, Symbol* s)
     if (c.pass != 1 || !c.parse.function || s->scope != Scope::Global || s == c.parse.function)
         return;
     std::vector<Symbol*>& refers = c.parse.function->refers;
-    if (std::find(refers.begin(), refers.end(), s) == refers.end())
-        refers.push_back(s);
+    if (s->notedBy == c.parse.function && s->notedAt < refers.size() && refers[s->notedAt] == s)
+        return; // in the list already
+    s->notedBy = c.parse.function;
+    s->notedAt = refers.size();
+    refers.push_back(s);
 }
 
 void CheckTag(Context& c, int destinationTag, int valueTag)
@@ -1427,7 +1430,7 @@ void TestJump(Context& c, Value& v, int label, bool whenTrue)
         }
     }
     LoadValue(c, v);
-    Instruction(c, whenTrue ? "jnz" : "jzer", label);
+    Instruction(c, whenTrue ? OP_JNZ : OP_JZER, label);
 }
 
 int Test(Context& c, int label, bool whenTrue)
@@ -1446,7 +1449,7 @@ int Test(Context& c, int label, bool whenTrue)
         constant = v.constant != 0;
         Error(c, constant ? 206 : 205);
         if (constant == (whenTrue ? 1 : 0))
-            Instruction(c, "jump", label);
+            Instruction(c, OP_JUMP, label);
     } else {
         TestJump(c, v, label, whenTrue);
     }

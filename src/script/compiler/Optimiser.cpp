@@ -1,18 +1,11 @@
 #include "script/compiler/Optimiser.h"
 
 #include "script/compiler/Assembler.h"
-#include "script/compiler/CodeWriter.h"
-#include "script/compiler/Context.h"
-#include "script/compiler/Diagnostics.h"
 #include "script/compiler/PackedText.h"
 #include "script/compiler/PeepholeRules.h"
 
 #include <algorithm>
-#include <array>
-#include <string>
-#include <unordered_map>
-#include <memory>
-#include <vector>
+#include <map>
 
 namespace script::compiler {
 
@@ -97,10 +90,8 @@ cell CodeSize(const std::vector<std::string>& lines)
     return total;
 }
 
-using Bindings = std::array<std::string_view, 5>;
-
 // Whether the pattern line (lower case) matches the whole text line.
-bool MatchLine(std::string_view pattern, std::string_view line, Bindings& bound)
+bool MatchLine(std::string_view pattern, std::string_view line, std::array<std::string_view, 5>& bound)
 {
     size_t p = 0, t = 0;
     while (p < pattern.size()) {
@@ -137,21 +128,131 @@ bool MatchLine(std::string_view pattern, std::string_view line, Bindings& bound)
 
 constexpr size_t BLOCK_SIZE = 4096;
 
-// Writes a replacement line with its parameters into the rule table's
-// blocks and returns it (a line is at most a few dozen characters).
-std::string_view Expand(RuleTable& table, const std::string& pattern, const Bindings& bound)
+// The first word of a line, without leading blanks; a label is "l.".
+std::string_view FirstWord(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    if (i + 1 < line.size() && line[i] == 'l' && line[i + 1] == '.')
+        return line.substr(i, 2);
+    size_t j = i;
+    while (j < line.size() && !IsBlank(line[j]))
+        ++j;
+    return line.substr(i, j - i);
+}
+
+} // namespace
+
+int PeepholeOptimiser::RuleCount()
+{
+    return RULES;
+}
+
+namespace {
+
+// A cheap hash of a first word, for the table of rule heads.
+size_t HeadHash(std::string_view word)
+{
+    if (word.empty())
+        return 0;
+    const auto byte = [&](size_t i) { return size_t(static_cast<unsigned char>(word[i])); };
+    return word.size() * 131 + byte(0) * 31 + byte(word.size() - 1) * 7 + byte(word.size() / 2);
+}
+
+} // namespace
+
+PeepholeOptimiser::PeepholeOptimiser()
+{
+    wordSlots_.fill(-1);
+}
+
+int PeepholeOptimiser::WordNumber(std::string_view word) const
+{
+    for (size_t slot = HeadHash(word) % WORD_SLOTS; wordSlots_[slot] >= 0; slot = (slot + 1) % WORD_SLOTS)
+        if (words_[size_t(wordSlots_[slot])].text == word)
+            return wordSlots_[slot];
+    return NO_WORD;
+}
+
+int PeepholeOptimiser::AddWord(std::string_view word)
+{
+    const int found = WordNumber(word);
+    if (found >= 0 || words_.size() >= WORD_SLOTS / 2) // the table stays at most half full
+        return found;
+    size_t slot = HeadHash(word) % WORD_SLOTS;
+    while (wordSlots_[slot] >= 0)
+        slot = (slot + 1) % WORD_SLOTS;
+    wordSlots_[slot] = int16_t(words_.size());
+    words_.push_back({ std::string(word), {} });
+    return int(words_.size() - 1);
+}
+
+PeepholeOptimiser::LoadResult PeepholeOptimiser::Load()
+{
+    rules_.clear();
+    words_.clear();
+    wordSlots_.fill(-1);
+    anyWord_.clear();
+    longest_ = 1;
+    const PackedRule* packed = PackedRules();
+    rules_.reserve(size_t(RULES));
+    char buffer[256];
+    for (int i = 0; i < RULES; ++i) {
+        Rule rule;
+        if (UnpackText(packed[i].find, RULE_PAIRS.pairs.data(), buffer, sizeof buffer) > sizeof buffer)
+            return LoadResult::OutOfMemory;
+        rule.find = SplitAtBang(buffer);
+        if (UnpackText(packed[i].replace, RULE_PAIRS.pairs.data(), buffer, sizeof buffer) > sizeof buffer)
+            return LoadResult::OutOfMemory;
+        rule.replace = SplitAtBang(buffer);
+        rule.saving = CodeSize(rule.find) - CodeSize(rule.replace);
+        for (const std::string& line : rule.find) {
+            const std::string_view word = FirstWord(line);
+            const int number = word.empty() || word[0] == '%' ? ANY_WORD : AddWord(word);
+            if (number == NO_WORD)
+                return LoadResult::OutOfMemory;
+            rule.words.push_back(number);
+        }
+        longest_ = std::max(longest_, rule.find.size());
+        if (rule.find.empty() || rule.saving <= 0 || rule.replace.size() > 4)
+            return LoadResult::RuleSavesNothing;
+        rules_.push_back(std::move(rule));
+    }
+    // rules are looked up by the first word of their first line
+    for (int i = 0; i < RULES; ++i)
+        if (rules_[size_t(i)].words[0] == ANY_WORD)
+            anyWord_.push_back(i);
+    for (Word& word : words_)
+        word.rules = anyWord_;
+    for (int i = 0; i < RULES; ++i)
+        if (rules_[size_t(i)].words[0] >= 0)
+            words_[size_t(rules_[size_t(i)].words[0])].rules.push_back(i);
+    for (Word& word : words_)
+        std::sort(word.rules.begin(), word.rules.end());
+    return LoadResult::Ok;
+}
+
+const std::vector<int>& PeepholeOptimiser::Candidates(int word) const
+{
+    return word >= 0 ? words_[size_t(word)].rules : anyWord_;
+}
+
+// Writes a replacement line with its parameters into the blocks and returns
+// it (a line is at most a few dozen characters).
+std::string_view PeepholeOptimiser::Expand(const std::string& pattern, const Bindings& bound)
 {
     size_t length = pattern.size() + 1;
     for (const std::string_view& b : bound)
         length += b.size();
-    if (table.block >= table.blocks.size() || table.used + length > BLOCK_SIZE) {
-        if (table.block < table.blocks.size())
-            ++table.block; // on from a full block
-        if (table.block >= table.blocks.size())
-            table.blocks.push_back(std::make_unique<char[]>(BLOCK_SIZE));
-        table.used = 0;
+    if (block_ >= blocks_.size() || used_ + length > BLOCK_SIZE) {
+        if (block_ < blocks_.size())
+            ++block_; // on from a full block
+        if (block_ >= blocks_.size())
+            blocks_.push_back(std::make_unique<char[]>(BLOCK_SIZE));
+        used_ = 0;
     }
-    char* start = table.blocks[table.block].get() + table.used;
+    char* start = blocks_[block_].get() + used_;
     char* out = start;
     if (pattern.compare(0, 2, "l.") != 0)
         *out++ = '\t';
@@ -165,154 +266,77 @@ std::string_view Expand(RuleTable& table, const std::string& pattern, const Bind
             *out++ = pattern[i];
         }
     }
-    table.used += size_t(out - start);
+    used_ += size_t(out - start);
     return std::string_view(start, size_t(out - start));
 }
 
-// The first word of a line, without leading blanks; a label is "l.".
-std::string_view FirstWord(std::string_view line)
+std::string_view PeepholeOptimiser::Rewrite(std::string_view text, cell& saved)
 {
-    size_t i = 0;
-    while (i < line.size() && IsBlank(line[i]))
-        ++i;
-    if (line.compare(i, 2, "l.") == 0)
-        return line.substr(i, 2);
-    size_t j = i;
-    while (j < line.size() && !IsBlank(line[j]))
-        ++j;
-    return line.substr(i, j - i);
-}
-
-const std::vector<int>& Candidates(const RuleTable& table, std::string_view word, std::vector<int>& scratch)
-{
-    auto it = table.byWord.find(word);
-    if (table.anyWord.empty())
-        return it == table.byWord.end() ? table.anyWord : it->second;
-    scratch = table.anyWord;
-    if (it != table.byWord.end()) {
-        scratch.insert(scratch.end(), it->second.begin(), it->second.end());
-        std::sort(scratch.begin(), scratch.end());
-    }
-    return scratch;
-}
-
-} // namespace
-
-int RuleCount()
-{
-    return RULES;
-}
-
-void LoadRules(Context& c)
-{
-    c.rules = RuleTable{};
-    const PackedRule* packed = PackedRules();
-    c.rules.rules.reserve(size_t(RULES));
-    char buffer[256];
-    for (int i = 0; i < RULES; ++i) {
-        PeepholeRule rule;
-        if (UnpackText(packed[i].find, RULE_PAIRS.pairs.data(), buffer, sizeof buffer) > sizeof buffer)
-            Error(c, 103);
-        rule.find = SplitAtBang(buffer);
-        if (UnpackText(packed[i].replace, RULE_PAIRS.pairs.data(), buffer, sizeof buffer) > sizeof buffer)
-            Error(c, 103);
-        rule.replace = SplitAtBang(buffer);
-        rule.saving = CodeSize(rule.find) - CodeSize(rule.replace);
-        for (const std::string& line : rule.find) {
-            const std::string_view word = FirstWord(line);
-            rule.words.emplace_back(word.empty() || word[0] == '%' ? std::string_view() : word);
-        }
-        // rules are looked up by the first word of their first line
-        const std::string_view word = rule.find.empty() ? std::string_view() : FirstWord(rule.find[0]);
-        if (word.empty() || word[0] == '%')
-            c.rules.anyWord.push_back(i);
-        else
-            c.rules.byWord[std::string(word)].push_back(i);
-        c.rules.longest = std::max(c.rules.longest, rule.find.size());
-        if (rule.saving <= 0 || rule.replace.size() > 4)
-            Error(c, 105, "a peephole rule that saves nothing");
-        c.rules.rules.push_back(std::move(rule));
-    }
-}
-
-void Optimise(Context& c, std::string_view text)
-{
-    if (!c.options.Optimise() || c.rules.rules.empty()) {
-        WriteAssembly(c, text);
-        return;
-    }
     // a single line: every rule reads two or more
     const size_t newline = text.find('\n');
-    if (newline == std::string_view::npos || newline + 1 >= text.size()) {
-        WriteAssembly(c, text);
-        return;
-    }
-    // whole lines, without their newlines; replaced lines live in `made`
-    std::vector<std::string_view>& lines = c.rules.lines;
-    std::vector<std::string_view>& words = c.rules.words; // the first word of each line
-    lines.clear();
-    words.clear();
-    c.rules.block = 0; // the blocks are free again
-    c.rules.used = 0;
+    if (rules_.empty() || newline == std::string_view::npos || newline + 1 >= text.size())
+        return text;
+    // whole lines, without their newlines; replaced lines live in `blocks_`
+    lines_.clear();
+    lineWords_.clear();
+    block_ = 0; // the blocks are free again
+    used_ = 0;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        words.push_back(FirstWord(lines.back()));
+        lines_.push_back(text.substr(start, end - start));
+        lineWords_.push_back(WordNumber(FirstWord(lines_.back())));
         start = end + 1;
     }
 
     // After a replacement the lines before it are tried again, so that the
     // new lines can complete a match that starts a little earlier. Every
     // rule saves code, so this ends.
-    std::vector<int> scratch;
     bool changed = false;
-    for (size_t i = 0; i < lines.size();) {
+    for (size_t i = 0; i < lines_.size();) {
         bool replaced = false;
-        for (int r : Candidates(c.rules, words[i], scratch)) {
-            const PeepholeRule& rule = c.rules.rules[size_t(r)];
-            if (i + rule.find.size() > lines.size())
+        for (int r : Candidates(lineWords_[i])) {
+            const Rule& rule = rules_[size_t(r)];
+            if (i + rule.find.size() > lines_.size())
                 continue;
             bool match = true;
             for (size_t k = 1; k < rule.find.size() && match; ++k)
-                match = rule.words[k].empty() || rule.words[k] == words[i + k];
+                match = rule.words[k] == ANY_WORD || rule.words[k] == lineWords_[i + k];
             Bindings bound{};
             for (size_t k = 0; k < rule.find.size() && match; ++k)
-                match = MatchLine(rule.find[k], lines[i + k], bound);
+                match = MatchLine(rule.find[k], lines_[i + k], bound);
             if (!match)
                 continue;
-            std::string_view replacement[4], replacementWords[4];
+            std::string_view replacement[4];
+            int replacementWords[4];
             size_t count = 0;
             for (const std::string& line : rule.replace) {
-                replacement[count] = Expand(c.rules, line, bound);
-                replacementWords[count] = FirstWord(replacement[count]);
+                replacement[count] = Expand(line, bound);
+                replacementWords[count] = WordNumber(FirstWord(replacement[count]));
                 ++count;
             }
             const auto at = std::ptrdiff_t(i), end = std::ptrdiff_t(i + rule.find.size());
-            lines.erase(lines.begin() + at, lines.begin() + end);
-            lines.insert(lines.begin() + at, replacement, replacement + count);
-            words.erase(words.begin() + at, words.begin() + end);
-            words.insert(words.begin() + at, replacementWords, replacementWords + count);
-            c.code.codeSize -= rule.saving;
+            lines_.erase(lines_.begin() + at, lines_.begin() + end);
+            lines_.insert(lines_.begin() + at, replacement, replacement + count);
+            lineWords_.erase(lineWords_.begin() + at, lineWords_.begin() + end);
+            lineWords_.insert(lineWords_.begin() + at, replacementWords, replacementWords + count);
+            saved += rule.saving;
             replaced = changed = true;
-            i = i >= c.rules.longest - 1 ? i - (c.rules.longest - 1) : 0;
+            i = i >= longest_ - 1 ? i - (longest_ - 1) : 0;
             break;
         }
         if (!replaced)
             ++i;
     }
-    if (!changed) {
-        WriteAssembly(c, text);
-        return;
+    if (!changed)
+        return text;
+    result_.clear();
+    for (std::string_view line : lines_) {
+        result_ += line;
+        result_ += '\n';
     }
-    std::string& result = c.rules.result;
-    result.clear();
-    for (std::string_view line : lines) {
-        result += line;
-        result += '\n';
-    }
-    WriteAssembly(c, result);
+    return result_;
 }
 
 } // namespace script::compiler

@@ -74,10 +74,7 @@ void EndLocals(Context& c, int compound)
 
 Symbol* FindLabel(Context& c, const char* name)
 {
-    for (auto it = c.symbols.Locals().rbegin(); it != c.symbols.Locals().rend(); ++it)
-        if ((*it)->kind == Kind::Label && (*it)->name == name)
-            return it->get();
-    return nullptr;
+    return c.symbols.FindLabel(name);
 }
 
 Symbol* AddLabel(Context& c, const char* name)
@@ -119,7 +116,7 @@ void IfStatement(Context& c, int ifColumn)
             Error(c, 217);
         const int end = NewLabel(c);
         if (!EndsFlow(thenLast))
-            Instruction(c, "jump", end);
+            Instruction(c, OP_JUMP, end);
         PlaceLabel(c, skip);
         Statement(c, false);
         const bool bothEnd = EndsFlow(thenLast) && EndsFlow(c.parse.lastStatement);
@@ -140,7 +137,7 @@ void WhileStatement(Context& c)
     const StagedPiece testCode = Cut(c, mark);
     StageEnd(c);
     if (constant != 1)
-        Instruction(c, "jump", test);
+        Instruction(c, OP_JUMP, test);
     LoopBody(c, top, test, exit);
     StageBegin(c);
     Paste(c, testCode);
@@ -212,13 +209,13 @@ void ForStatement(Context& c)
     StageEnd(c);
 
     if (constant == -1) {
-        Instruction(c, "jump", test);
+        Instruction(c, OP_JUMP, test);
     } else if (constant == 0) {
         // never true: what the test computes runs once, the body and the step never
         StageBegin(c);
         Paste(c, testCode);
         StageEnd(c);
-        Instruction(c, "jump", exit);
+        Instruction(c, OP_JUMP, exit);
     }
     LoopBody(c, top, next, exit);
     StageBegin(c);
@@ -227,7 +224,7 @@ void ForStatement(Context& c)
         PlaceLabel(c, test);
         Paste(c, testCode);
     } else if (constant == 1) {
-        Instruction(c, "jump", top);
+        Instruction(c, OP_JUMP, top);
     }
     StageEnd(c);
     PlaceLabel(c, exit);
@@ -252,7 +249,7 @@ void SwitchStatement(Context& c)
         Error(c, 33, v.sym ? v.sym->name.c_str() : "");
     Need(c, ')');
     const int table = NewLabel(c), exit = NewLabel(c);
-    Instruction(c, "switch", table);
+    Instruction(c, OP_SWITCH, table);
     Need(c, '{');
     struct Case {
         cell value;
@@ -305,7 +302,7 @@ void SwitchStatement(Context& c)
             PlaceLabel(c, label);
             Statement(c, false);
             if (!EndsFlow(c.parse.lastStatement))
-                Instruction(c, "jump", exit);
+                Instruction(c, OP_JUMP, exit);
         } else {
             Error(c, 2);
             PushBack(c);
@@ -321,7 +318,7 @@ void SwitchStatement(Context& c)
         if (cases[i].value == cases[i - 1].value)
             ErrorAt(c, 40, c.fe.fileName.c_str(), std::max(cases[i].line, cases[i - 1].line), cases[i].value);
     PlaceLabel(c, table);
-    Instruction(c, "casetbl");
+    Instruction(c, OP_CASETBL);
     char line[48];
     int n = std::snprintf(line, sizeof line, "\tcase %x %x\n", unsigned(cases.size()),
                           unsigned(defaultLabel >= 0 ? defaultLabel : exit));
@@ -342,7 +339,7 @@ void LoopJump(Context& c, bool isBreak)
     } else {
         const Loop& loop = c.parse.loops.back();
         AdjustStack(c, 4 * (c.parse.declared - loop.declared));
-        Instruction(c, "jump", isBreak ? loop.exitLabel : loop.continueLabel);
+        Instruction(c, OP_JUMP, isBreak ? loop.exitLabel : loop.continueLabel);
     }
     NeedEnd(c);
 }
@@ -353,7 +350,7 @@ void ReturnStatement(Context& c)
     Symbol* function = c.parse.function;
     const char* name = function ? function->name.c_str() : "";
     if (Match(c, TK_END_STATEMENT)) {
-        Instruction(c, "zero.pri");
+        Instruction(c, OP_ZERO_PRI);
         if (c.parse.returnedValue)
             Error(c, 209, name);
         c.parse.returnedNothing = true;
@@ -372,14 +369,14 @@ void ReturnStatement(Context& c)
         NeedEnd(c);
     }
     AdjustStack(c, 4 * c.parse.declared);
-    Instruction(c, "retn");
+    Instruction(c, OP_RETN);
 }
 
 // exit -> "exit" [expression] end;  sleep -> "sleep" [expression] end
 void HaltStatement(Context& c, cell code)
 {
     if (Match(c, TK_END_STATEMENT)) {
-        Instruction(c, "zero.pri");
+        Instruction(c, OP_ZERO_PRI);
     } else {
         Value v;
         FullExpression(c, v, false);
@@ -387,7 +384,7 @@ void HaltStatement(Context& c, cell code)
             c.symbols.ExportTag(v.tag);
         NeedEnd(c);
     }
-    Instruction(c, "halt", code);
+    Instruction(c, OP_HALT, code);
 }
 
 // assert -> "assert" expression end
@@ -402,8 +399,8 @@ void AssertStatement(Context& c, int line)
         LineRecord(c, line);
         // the test's value was zero: say so, also where the optimiser has
         // made the test one jump that leaves the operands in the registers
-        Instruction(c, "zero.pri");
-        Instruction(c, "halt", 2);
+        Instruction(c, OP_ZERO_PRI);
+        Instruction(c, OP_HALT, 2);
         PlaceLabel(c, pass);
     } else {
         CutBack(c, mark);
@@ -422,7 +419,7 @@ void GotoStatement(Context& c)
         if (!label)
             label = AddLabel(c, c.fe.text);
         label->usage |= U_READ;
-        Instruction(c, "jump", label->address);
+        Instruction(c, OP_JUMP, label->address);
     }
     NeedEnd(c);
 }

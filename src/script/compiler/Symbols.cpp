@@ -34,11 +34,15 @@ uint32_t NameHash(std::string_view name)
 void SymbolTable::Reset()
 {
     globals_.clear();
-    locals_.clear();
+    globalsByName_.clear();
+    ClearLocals();
     tags_.clear();
+    tagsByName_.clear();
+    tagsByNumber_.clear();
+    highestTag_ = 0;
     libraries_.clear();
-    tags_.push_back({ "_", 0, false });
-    tags_.push_back({ "bool", 1, false });
+    AddTag("_");
+    AddTag("bool");
 }
 
 Symbol* SymbolTable::Add(std::string_view name, Kind kind, Scope scope, int tag, cell address, uint32_t usage)
@@ -53,31 +57,54 @@ Symbol* SymbolTable::Add(std::string_view name, Kind kind, Scope scope, int tag,
     symbol->usage = usage;
     Symbol* raw = symbol.get();
     if (scope == Scope::Global) {
-        auto it = globals_.find(name);
-        if (it == globals_.end())
-            it = globals_.emplace(std::string(name), std::vector<std::unique_ptr<Symbol>>{}).first;
-        it->second.push_back(std::move(symbol));
+        auto it = globalsByName_.find(name);
+        if (it == globalsByName_.end()) {
+            auto node = globals_.emplace(std::string(name), GlobalList{}).first;
+            it = globalsByName_.emplace(std::string_view(node->first), &node->second).first;
+        }
+        it->second->push_back(std::move(symbol));
     } else {
         locals_.push_back(std::move(symbol));
+        localsByName_[raw->name].push_back(raw);
     }
     return raw;
 }
 
+void SymbolTable::PopLocal()
+{
+    const Symbol* last = locals_.back().get();
+    auto it = localsByName_.find(last->name);
+    if (it != localsByName_.end()) {
+        it->second.pop_back();
+        if (it->second.empty())
+            localsByName_.erase(it);
+    }
+    locals_.pop_back();
+}
+
 Symbol* SymbolTable::FindLocal(std::string_view name) const
 {
-    const uint32_t hash = NameHash(name);
-    for (auto it = locals_.rbegin(); it != locals_.rend(); ++it)
-        if ((*it)->hash == hash && (*it)->name == name)
-            return it->get();
+    auto it = localsByName_.find(name);
+    return it == localsByName_.end() ? nullptr : it->second.back();
+}
+
+Symbol* SymbolTable::FindLabel(std::string_view name) const
+{
+    auto it = localsByName_.find(name);
+    if (it == localsByName_.end())
+        return nullptr;
+    for (auto s = it->second.rbegin(); s != it->second.rend(); ++s)
+        if ((*s)->kind == Kind::Label)
+            return *s;
     return nullptr;
 }
 
 Symbol* SymbolTable::FindGlobal(std::string_view name, int fileNumber) const
 {
-    auto it = globals_.find(name);
-    if (it == globals_.end())
+    auto it = globalsByName_.find(name);
+    if (it == globalsByName_.end())
         return nullptr;
-    for (const auto& symbol : it->second)
+    for (const auto& symbol : *it->second)
         if (symbol->fileNumber < 0 || symbol->fileNumber == fileNumber)
             return symbol.get();
     return nullptr;
@@ -95,37 +122,34 @@ int SymbolTable::AddTag(std::string_view name)
     const int found = FindTag(name);
     if (found >= 0)
         return found;
-    int highest = 0;
-    for (const Tag& tag : tags_)
-        highest = std::max(highest, tag.number & ~TAG_UPPER);
-    int number = highest + 1;
+    // "_" is 0; every other new tag is one above the highest so far
+    int number = tags_.empty() ? 0 : highestTag_ + 1;
+    highestTag_ = std::max(highestTag_, number);
     if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z')
         number |= TAG_UPPER;
+    tagsByName_.emplace(std::string(name), tags_.size());
+    tagsByNumber_.emplace(number, tags_.size());
     tags_.push_back({ std::string(name), number, false });
     return number;
 }
 
 int SymbolTable::FindTag(std::string_view name) const
 {
-    for (const Tag& tag : tags_)
-        if (tag.name == name)
-            return tag.number;
-    return -1;
+    auto it = tagsByName_.find(name);
+    return it == tagsByName_.end() ? -1 : tags_[it->second].number;
 }
 
 const char* SymbolTable::TagName(int number) const
 {
-    for (const Tag& tag : tags_)
-        if (tag.number == number)
-            return tag.name.c_str();
-    return "";
+    auto it = tagsByNumber_.find(number);
+    return it == tagsByNumber_.end() ? "" : tags_[it->second].name.c_str();
 }
 
 void SymbolTable::ExportTag(int number)
 {
-    for (Tag& tag : tags_)
-        if (tag.number == number)
-            tag.exported = true;
+    auto it = tagsByNumber_.find(number);
+    if (it != tagsByNumber_.end())
+        tags_[it->second].exported = true;
 }
 
 int SymbolTable::AddLibrary(std::string_view name)

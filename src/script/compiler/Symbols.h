@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace script::compiler {
@@ -96,6 +97,8 @@ struct Symbol {
     int argsPass = 0;             // the pass that last declared the parameters
     int definedPass = 0;          // the pass in which the body was last compiled
     std::vector<Symbol*> refers;  // functions called and globals used by the body
+    const Symbol* notedBy = nullptr; // the function whose `refers` took this symbol last,
+    size_t notedAt = 0;           // and where, so that it goes into each list once
     int library = -1;             // natives: index in the library list
     std::string externalName;     // natives: the name in the image, when given
     cell nativeSlot = -1;         // natives: slot in the image's natives table
@@ -137,6 +140,8 @@ public:
     Symbol* FindGlobal(std::string_view name, int fileNumber) const;
     // A local, else a global.
     Symbol* Find(std::string_view name, int fileNumber) const;
+    // The newest label named `name` (labels are locals), or null.
+    Symbol* FindLabel(std::string_view name) const;
     // Every global, ordered by name.
     template <typename F>
     void ForEachGlobal(F&& f) const
@@ -153,10 +158,14 @@ public:
     {
         while (!locals_.empty() && locals_.back()->compound >= compound) {
             onDelete(*locals_.back());
-            locals_.pop_back();
+            PopLocal();
         }
     }
-    void ClearLocals() { locals_.clear(); }
+    void ClearLocals()
+    {
+        locals_.clear();
+        localsByName_.clear();
+    }
 
     // Tags: the number of `name`, created when new.
     int AddTag(std::string_view name);
@@ -171,9 +180,25 @@ public:
     std::vector<Library>& Libraries() { return libraries_; }
 
 private:
-    std::map<std::string, std::vector<std::unique_ptr<Symbol>>, std::less<>> globals_;
+    void PopLocal();
+
+    using GlobalList = std::vector<std::unique_ptr<Symbol>>;
+    std::map<std::string, GlobalList, std::less<>> globals_;
+    // the same lists by name, for lookups (a key is the text of a key of
+    // globals_, whose nodes stay where they are)
+    std::unordered_map<std::string_view, GlobalList*> globalsByName_;
     std::vector<std::unique_ptr<Symbol>> locals_;
+    // the locals of each name, newest last; a key is the name of the oldest,
+    // which goes last (locals go in the reverse order they came)
+    std::unordered_map<std::string_view, std::vector<Symbol*>> localsByName_;
     std::vector<Tag> tags_;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> tagsByName_;
+    std::unordered_map<int, size_t> tagsByNumber_;
+    int highestTag_ = 0; // the highest tag number, without the upper-case bit
     std::vector<Library> libraries_;
 };
 

@@ -70,7 +70,7 @@ int Run(ScriptMachine* m, cell* result, int entry, int argc, const cell* args, c
 {
     static const void* const labels[OPCODE_COUNT + 1] = {
         &&L_INVALID,
-#define SCRIPT_OPCODE_LABEL(number, id, mnemonic, kind) &&L_##id,
+#define SCRIPT_OPCODE_LABEL(number, id, mnemonic, kind, effect) &&L_##id,
         SCRIPT_OPCODES(SCRIPT_OPCODE_LABEL)
 #undef SCRIPT_OPCODE_LABEL
     };

@@ -28,7 +28,7 @@ int32_t FrameClock::Read(int playedRow)
 
 void PlayOnFrameClock(Show& show, FrameClock& clock, const std::function<bool(const FrameResult&)>& afterFrame)
 {
-    int row = show.loop.row;
+    int row = show.frame.row;
     for (;;) {
         const int32_t t = clock.Read(row);
         const FrameResult frame = RunFrame(show, t, static_cast<uint32_t>(t));

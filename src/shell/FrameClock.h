@@ -12,7 +12,7 @@
 // its time, not on how fast the frames were made.
 #pragma once
 
-#include "shell/MainLoop.h"
+#include "shell/Frame.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,7 +7,7 @@
 #include "platform/d3d/RecordingDevice.h"
 #include "script/compiler/AssemblerSource.h"
 #include "script/runtime/MemoryFileStore.h"
-#include "script/runtime/TScriptHost.h"
+#include "script/runtime/ScriptHost.h"
 
 #include <gtest/gtest.h>
 

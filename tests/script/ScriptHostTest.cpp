@@ -3,7 +3,7 @@
 #include "TestPrograms.h"
 
 #include "script/runtime/MemoryFileStore.h"
-#include "script/runtime/TScriptHost.h"
+#include "script/runtime/ScriptHost.h"
 
 #include <gtest/gtest.h>
 

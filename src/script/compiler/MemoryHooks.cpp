@@ -3,7 +3,7 @@
 #include "script/compiler/ScriptCompiler.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/System.h"
-#include "script/runtime/TScriptHost.h"
+#include "script/runtime/ScriptHost.h"
 
 #include <cstdio>
 #include <string>

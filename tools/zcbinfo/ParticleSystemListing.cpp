@@ -3,7 +3,7 @@
 #include "particlesystems/ParticleSystemBuilder.h"
 #include "particlesystems/ParticleSystemText.h"
 
-std::unique_ptr<scene::TWorldParticleSystem> ListParticleSystem(IDirect3DDevice8*, scene::TObjectBase* helper,
+std::unique_ptr<scene::WorldParticleSystem> ListParticleSystem(IDirect3DDevice8*, scene::TObjectBase* helper,
                                                                 std::string_view text, std::string& reason)
 {
     particlesystems::ParticleSystemText declared;

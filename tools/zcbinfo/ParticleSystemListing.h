@@ -17,7 +17,7 @@
 
 #include "scene/WorldParticleSystem.h"
 
-class ParticleSystemListing : public scene::TWorldParticleSystem {
+class ParticleSystemListing : public scene::WorldParticleSystem {
 public:
     void Animate(float) override {}
     void Draw() override {}
@@ -35,5 +35,5 @@ public:
 
 // The loader's factory for zcbinfo: a ParticleSystemListing, or null with the
 // reason when the text cannot be read.
-std::unique_ptr<scene::TWorldParticleSystem> ListParticleSystem(IDirect3DDevice8* device, scene::TObjectBase* helper,
+std::unique_ptr<scene::WorldParticleSystem> ListParticleSystem(IDirect3DDevice8* device, scene::TObjectBase* helper,
                                                                 std::string_view text, std::string& reason);

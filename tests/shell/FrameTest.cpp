@@ -245,6 +245,11 @@ TEST_F(FrameTest, WindowlessRunsEnterTheirSectionAsAFullRunDoesAndMoveTextByFram
         EXPECT_EQ(call.now, uint32_t(rowStart + call.time));
     }
 
+    // The first frame rate is measured over the run's own frames, not over
+    // the jump to its section: 20 frames 100 ms apart, the first at its start.
+    PlayOnFrameClock(show, clock, [&](const FrameResult&) { return clock.Frames() < 20; });
+    EXPECT_FLOAT_EQ(show.frame.frameRate, 20000.0f / 1900.0f);
+
     // Played on to the end, the last row ends the run.
     int frames = 0;
     PlayOnFrameClock(show, clock, [&](const FrameResult&) { return ++frames < 1000000; });

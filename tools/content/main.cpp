@@ -1,6 +1,9 @@
-// content OUTDIR: writes every generated archive entry as a file under
-// OUTDIR, named by its entry name ("data/white.tga" -> OUTDIR/data/white.tga).
+// content [--no-particles] OUTDIR: writes every generated archive entry as a
+// file under OUTDIR, named by its entry name ("data/white.tga" ->
+// OUTDIR/data/white.tga). --no-particles leaves the particle systems out of
+// the scenes: the same show without them, to compare captures with.
 #include "Entries.h"
+#include "worlds/ParticleKit.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,16 +16,18 @@ namespace fs = std::filesystem;
 
 static int Run(int argc, char** argv)
 {
-    constexpr const char* kUsage = "usage: content OUTDIR\n";
+    constexpr const char* kUsage = "usage: content [--no-particles] OUTDIR\n";
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::fputs(kUsage, stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (argc != 2) {
+    const bool noParticles = argc == 3 && std::string(argv[1]) == "--no-particles";
+    if (argc != 2 && !noParticles) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const fs::path root = argv[1];
+    content::worlds::LeaveOutParticleSystems(noParticles);
+    const fs::path root = argv[argc - 1];
     for (const content::Entry& entry : content::Entries()) {
         std::vector<uint8_t> bytes;
         std::string error;

@@ -11,7 +11,7 @@
 #include "script/compiler/MemoryHooks.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/runtime/MemoryFileStore.h"
-#include "script/runtime/TScriptHost.h"
+#include "script/runtime/ScriptHost.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,5 +1,5 @@
 // TParticleSystem: the particles of one helper node of a world, drawn as
-// point sprites; what the world holds as a TWorldParticleSystem.
+// point sprites; what the world holds as a WorldParticleSystem.
 //
 // Each frame the world calls Animate(t) after updating its nodes: the node's
 // world position becomes the emitter position and the source advances (its
@@ -26,7 +26,7 @@ namespace particlesystems {
 // The vertex format of the point sprites: position, point size, colour.
 constexpr DWORD kParticleFVF = D3DFVF_XYZ | D3DFVF_PSIZE | D3DFVF_DIFFUSE;
 
-class TParticleSystem : public scene::TWorldParticleSystem {
+class TParticleSystem : public scene::WorldParticleSystem {
 public:
     explicit TParticleSystem(IDirect3DDevice8* device);
     ~TParticleSystem() override;

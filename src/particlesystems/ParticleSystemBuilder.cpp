@@ -44,7 +44,7 @@ scene::ParticleSystemFactory ParticleSystemFactory(script::CompileFunction compi
 {
     return [compile = std::move(compile), report = std::move(report)](
                IDirect3DDevice8* device, scene::TObjectBase* helper, std::string_view text,
-               std::string& reason) -> std::unique_ptr<scene::TWorldParticleSystem> {
+               std::string& reason) -> std::unique_ptr<scene::WorldParticleSystem> {
         std::vector<script::CompileMessage> messages;
         auto system = BuildParticleSystem(device, helper, text, compile, reason, &messages);
         if (report)

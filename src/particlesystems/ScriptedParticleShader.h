@@ -21,7 +21,7 @@
 #pragma once
 
 #include "particlesystems/ParticleShader.h"
-#include "script/runtime/TScriptHost.h"
+#include "script/runtime/ScriptHost.h"
 
 #include <cstdint>
 #include <memory>

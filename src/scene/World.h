@@ -44,7 +44,7 @@ public:
     std::vector<std::unique_ptr<TMaterial>> materials;
     std::vector<std::unique_ptr<TTextureMap>> textures;
     // Declared after the nodes and materials they refer to: destroyed first.
-    std::vector<std::unique_ptr<TWorldParticleSystem>> particleSystems;
+    std::vector<std::unique_ptr<WorldParticleSystem>> particleSystems;
     std::vector<TBillboardBase*> flares;
     std::unique_ptr<TObject> skyBox;
     uint32_t startFrame = 0;

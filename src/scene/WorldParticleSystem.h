@@ -10,7 +10,7 @@
 //
 //   options.particleSystems = [](IDirect3DDevice8* device, TObjectBase* helper,
 //                                std::string_view text, std::string& reason)
-//       -> std::unique_ptr<TWorldParticleSystem> { ... };
+//       -> std::unique_ptr<WorldParticleSystem> { ... };
 //
 // The factory gets the world's device, the helper node (the emitter; owned by
 // the world, which outlives the particle system) and the helper's whole
@@ -29,9 +29,9 @@ namespace scene {
 class TMaterial;
 class TObjectBase;
 
-class TWorldParticleSystem {
+class WorldParticleSystem {
 public:
-    virtual ~TWorldParticleSystem() = default;
+    virtual ~WorldParticleSystem() = default;
 
     // One frame at world time t, after the world has brought its nodes to t.
     virtual void Animate(float t) = 0;
@@ -43,7 +43,7 @@ public:
     virtual void SetMaterial(TMaterial* material) = 0;
 };
 
-using ParticleSystemFactory = std::function<std::unique_ptr<TWorldParticleSystem>(
+using ParticleSystemFactory = std::function<std::unique_ptr<WorldParticleSystem>(
     IDirect3DDevice8* device, TObjectBase* helper, std::string_view propertyText, std::string& reason)>;
 
 } // namespace scene

@@ -28,9 +28,17 @@ int32_t FrameClock::Read(int playedRow)
 
 void PlayOnFrameClock(Show& show, FrameClock& clock, const std::function<bool(const FrameResult&)>& afterFrame)
 {
-    int row = show.loop.row;
+    int row = show.frame.row;
     for (;;) {
+        const bool walking = !clock.Running();
         const int32_t t = clock.Read(row);
+        if (walking && clock.Running()) {
+            // The rows before were walked at one time: the frame rate (and
+            // so the particle time step) is measured from here, where the
+            // clock goes on, as live play does from where it starts.
+            show.frame.frameCounter = 0;
+            show.frame.lastRateTime = t;
+        }
         const FrameResult frame = RunFrame(show, t, static_cast<uint32_t>(t));
         if (!afterFrame(frame) || frame.done)
             return;

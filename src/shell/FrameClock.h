@@ -5,14 +5,14 @@
 // Start-up of such a run: the clock holds still at the start time until the
 // loop has walked its rows up to the row playing then (one row per frame),
 // so a run from the middle of the show enters its section at the same
-// moment a full run would.
+// moment a full run would; the frame rate is measured from there.
 //
 // PlayOnFrameClock is the loop both windowless runs share. Their moving text
 // follows the frame's show time too, so a frame's picture depends only on
 // its time, not on how fast the frames were made.
 #pragma once
 
-#include "shell/MainLoop.h"
+#include "shell/Frame.h"
 
 #include <cstdint>
 #include <functional>

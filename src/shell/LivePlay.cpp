@@ -3,7 +3,7 @@
 #include "platform/os/MessageQueue.h"
 #include "platform/os/System.h"
 #include "platform/os/Window.h"
-#include "shell/MainLoop.h"
+#include "shell/Frame.h"
 #include "shell/Show.h"
 
 namespace shell {
@@ -25,7 +25,7 @@ os::LRESULT ShowWindowProcedure(os::HWND window, os::UINT message, os::WPARAM wP
         if (show && wParam == os::VK_ESCAPE)
             show->quitRequested = true;
         else if (show)
-            NudgeSectionTime(show->loop);
+            NudgeSectionTime(show->frame);
         return 0;
     default:
         return os::DefWindowProc(window, message, wParam, lParam);
@@ -36,16 +36,16 @@ void EnterSection(Show& show, int32_t fromMs)
 {
     const int row = show.schedule.RowAt(fromMs);
     const int32_t start = show.schedule.rows[row].start;
-    while (show.loop.row < row)
+    while (show.frame.row < row)
         DrawFrame(show, start, os::GetTickCount());
     // The world goes on where its smoothed time would have caught up by
     // fromMs, not from its first frame; the frame rate is measured from
     // fromMs, where the clock goes on.
-    LoopState& loop = show.loop;
-    loop.smoothedSectionTime = static_cast<float>(fromMs - loop.sectionStart);
-    loop.frameCounter = 0;
-    loop.currentTime = fromMs;
-    loop.lastRateTime = fromMs;
+    FrameState& state = show.frame;
+    state.smoothedSectionTime = static_cast<float>(fromMs - state.sectionStart);
+    state.frameCounter = 0;
+    state.currentTime = fromMs;
+    state.lastRateTime = fromMs;
 }
 
 void RunLive(Show& show, const std::function<int32_t()>& showClock, int32_t endMs)

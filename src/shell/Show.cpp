@@ -19,7 +19,7 @@ Show::~Show()
 
 void ReleaseShow(Show& show)
 {
-    show.loop.world = nullptr;
+    show.frame.world = nullptr;
     ReleaseContent(show.content);
     CloseMusic(show.music);
     ReleaseDevice(show.display);

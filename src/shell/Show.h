@@ -3,7 +3,7 @@
 // Start-up (Startup.h) fills it in order: the archive, the music (live play
 // only), the display (question, window, device) and the content (worlds,
 // overlay pictures and fonts). A driver then plays it frame by frame with
-// RunFrame (MainLoop.h): live play on the music clock (LivePlay.h), capture
+// RunFrame (Frame.h): live play on the music clock (LivePlay.h), capture
 // and benchmark on a frame clock (Capture.h, Benchmark.h). ReleaseShow,
 // which Fail and the destructor also call, releases whatever exists in the
 // shutdown order: content, music, device, window. Everything runs on the
@@ -21,8 +21,9 @@
 
 namespace shell {
 
-// The main loop's timing state, kept between frames.
-struct LoopState {
+// What one frame leaves for the next: the row playing, its timing and the
+// frame rate measurement.
+struct FrameState {
     int row = 0;                     // the row whose section is playing
     scene::TWorld* world = nullptr;  // its world, or null
     int64_t sectionStart = 0;        // show time at which the row was entered
@@ -44,7 +45,7 @@ struct Show {
     Music music;
     Display display;
     ShowContent content;
-    LoopState loop;
+    FrameState frame;
     bool quitRequested = false; // Escape or closing the window
     bool boxes = true;          // failures open message boxes; capture and benchmark open none
 };

@@ -5,7 +5,7 @@
 #include "shell/Benchmark.h"
 #include "shell/Capture.h"
 #include "shell/LivePlay.h"
-#include "shell/MainLoop.h"
+#include "shell/Frame.h"
 #include "shell/Show.h"
 
 #include <cerrno>
@@ -86,7 +86,7 @@ std::optional<Failure> StartShow(Show& show, const ShowOptions& options)
     }
     if (failure)
         return failure;
-    ResetLoop(show);
+    ResetFrameState(show);
     particles::pTimeStep(0.02f);
     return std::nullopt;
 }

@@ -6,7 +6,7 @@
 #include "particlesystems/ParticleNatives.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "script/compiler/AssemblerSource.h"
-#include "script/runtime/TScriptHost.h"
+#include "script/runtime/ScriptHost.h"
 
 #include <gtest/gtest.h>
 

@@ -540,7 +540,7 @@ TEST(SceneReader, TexturesComeFromTheArchiveByFullThenBareName)
 }
 
 // What a factory of the tests builds: it keeps what the loader handed it.
-class HandedParticleSystem : public TWorldParticleSystem {
+class HandedParticleSystem : public WorldParticleSystem {
 public:
     void Animate(float) override {}
     void Draw() override {}
@@ -579,7 +579,7 @@ TEST(SceneReader, ParticleSystemHelpersGoThroughTheFactory)
     std::vector<std::string> names = {"Sparks", "Ashes"};
     TZCBWorld world(device.get());
     world.particleSystemFactory = [&names](IDirect3DDevice8* d, TObjectBase* helper, std::string_view text,
-                                           std::string&) -> std::unique_ptr<TWorldParticleSystem> {
+                                           std::string&) -> std::unique_ptr<WorldParticleSystem> {
         auto system = std::make_unique<HandedParticleSystem>();
         system->materialName = names.at(helper->id - 10);
         system->device = d;
@@ -606,7 +606,7 @@ TEST(SceneReader, ParticleSystemHelpersGoThroughTheFactory)
     TZCBWorld refused(device.get());
     refused.particleSystemFactory = [](IDirect3DDevice8*, TObjectBase*, std::string_view, std::string& reason) {
         reason = "its script does not compile";
-        return std::unique_ptr<TWorldParticleSystem>();
+        return std::unique_ptr<WorldParticleSystem>();
     };
     EXPECT_FALSE(LoadScene(refused, s));
     EXPECT_NE(refused.Error().find("helper \"helper0\": particle system: its script does not compile"),

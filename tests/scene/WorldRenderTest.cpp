@@ -176,7 +176,7 @@ TEST(WorldRender, FlaresLastFarthestFirstWithoutFog)
 }
 
 // A particle system that notes, at each call, how far the frame had come.
-class ProbeParticleSystem : public TWorldParticleSystem {
+class ProbeParticleSystem : public WorldParticleSystem {
 public:
     ProbeParticleSystem(d3d::RecordingDevice& device, TObjectBase* helper, std::vector<std::string>& log)
         : device_(device), helper_(helper), log_(log)
@@ -224,7 +224,7 @@ TEST(WorldRender, ParticleSystemsAnimateAfterTheNodesAndDrawLast)
     r.world.particleSystemFactory = [&](IDirect3DDevice8*, TObjectBase* node, std::string_view, std::string&) {
         auto system = std::make_unique<ProbeParticleSystem>(Recorder(r.device), node, log);
         system->name = std::to_string(node->id);
-        return std::unique_ptr<TWorldParticleSystem>(std::move(system));
+        return std::unique_ptr<WorldParticleSystem>(std::move(system));
     };
     ASSERT_TRUE(r.Load(s)) << r.world.Error();
     const auto& draws = r.Render(30.0f);

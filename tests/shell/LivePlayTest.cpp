@@ -4,7 +4,7 @@
 #include "platform/d3d/RecordingDevice.h"
 #include "platform/sound/Mp3Fixture.h"
 #include "shell/LivePlay.h"
-#include "shell/MainLoop.h"
+#include "shell/Frame.h"
 #include "shell/Music.h"
 #include "shell/Schedule.h"
 #include "shell/Show.h"
@@ -63,7 +63,7 @@ protected:
     {
         show.display.device = CreateRecordingDevice();  // the show releases it
         recording = static_cast<d3d::RecordingDevice*>(show.display.device);
-        ResetLoop(show);
+        ResetFrameState(show);
         g_frameTimes.clear();
         g_show = &show;
         g_giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -93,7 +93,7 @@ TEST_F(LivePlayTest, TheClockGoesOnWhenTheMusicEndsEarly)
     EXPECT_EQ(ShowTime(show.music), 0);
     ASSERT_FALSE(PlayLive(show));
     EXPECT_FALSE(show.quitRequested) << "the show did not end on its own";
-    EXPECT_EQ(show.loop.row, kTestSchedule.LastRow());
+    EXPECT_EQ(show.frame.row, kTestSchedule.LastRow());
     ASSERT_FALSE(g_frameTimes.empty());
     EXPECT_TRUE(Ascending(g_frameTimes));
     EXPECT_GE(g_frameTimes.back(), 750);
@@ -135,7 +135,7 @@ TEST_F(LivePlayTest, FromPastTheEndOfShortMusic)
     OpenMusic(0.3);
     ASSERT_FALSE(PlayLive(show, 600));
     EXPECT_FALSE(show.quitRequested) << "the show did not end on its own";
-    EXPECT_EQ(show.loop.row, kTestSchedule.LastRow());
+    EXPECT_EQ(show.frame.row, kTestSchedule.LastRow());
     EXPECT_TRUE(show.music.ended);
     EXPECT_EQ(show.music.endTime, 600);
     ASSERT_GE(g_frameTimes.size(), 3u);
@@ -151,21 +151,21 @@ TEST_F(LivePlayTest, FromPastTheEndOfShortMusic)
 TEST_F(LivePlayTest, EnteringASectionInTheMiddle)
 {
     EnterSection(show, 800);
-    EXPECT_EQ(show.loop.row, 3);
-    EXPECT_EQ(show.loop.sectionStart, 750);
-    EXPECT_EQ(show.loop.smoothedSectionTime, 50.0f);
-    EXPECT_EQ(show.loop.lastRateTime, 800);
-    EXPECT_EQ(show.loop.frameCounter, 0u);
+    EXPECT_EQ(show.frame.row, 3);
+    EXPECT_EQ(show.frame.sectionStart, 750);
+    EXPECT_EQ(show.frame.smoothedSectionTime, 50.0f);
+    EXPECT_EQ(show.frame.lastRateTime, 800);
+    EXPECT_EQ(show.frame.frameCounter, 0u);
     EXPECT_EQ(g_frameTimes, (std::vector<int32_t>{750, 750, 750}));
     EXPECT_EQ(recording->Clears().size(), 3u);
     EXPECT_EQ(recording->Presents(), 0u);
 
     // From the start it only resets, as the show does before its first frame.
-    ResetLoop(show);
-    show.loop.smoothedSectionTime = 9.0f;
+    ResetFrameState(show);
+    show.frame.smoothedSectionTime = 9.0f;
     EnterSection(show, 0);
-    EXPECT_EQ(show.loop.row, 0);
-    EXPECT_EQ(show.loop.smoothedSectionTime, 0.0f);
-    EXPECT_EQ(show.loop.lastRateTime, 0);
+    EXPECT_EQ(show.frame.row, 0);
+    EXPECT_EQ(show.frame.smoothedSectionTime, 0.0f);
+    EXPECT_EQ(show.frame.lastRateTime, 0);
     EXPECT_EQ(recording->Clears().size(), 3u);
 }

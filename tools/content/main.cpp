@@ -1,7 +1,10 @@
-// content OUTDIR: writes every generated archive entry as a file under
-// OUTDIR, named by its entry name ("data/white.tga" -> OUTDIR/data/white.tga).
+// content [--no-particles] OUTDIR: writes every generated archive entry as a
+// file under OUTDIR, named by its entry name ("data/white.tga" ->
+// OUTDIR/data/white.tga). --no-particles leaves the particle systems out of
+// the scenes: the same show without them, to compare captures with.
 #include "Entries.h"
 #include "ToolCommandLine.h"
+#include "worlds/ParticleKit.h"
 
 #include <cstdio>
 #include <exception>
@@ -16,9 +19,11 @@ namespace {
 
 const tools::ToolUsage USAGE = {
     "content",
-    "usage: content OUTDIR\n",
+    "usage: content [--no-particles] OUTDIR\n",
     "Writes every entry of the show's archive as a file under OUTDIR, named by\n"
-    "its entry name (data/white.tga becomes OUTDIR/data/white.tga).\n",
+    "its entry name (data/white.tga becomes OUTDIR/data/white.tga).\n"
+    "--no-particles leaves the particle systems out of the scenes (everything\n"
+    "else the same), to compare captures with.\n",
     2, // usage error
     1, // standard output cannot be written
 };
@@ -29,13 +34,18 @@ static int Run(int argc, char** argv)
 {
     if (const int status = tools::AnswerHelpOrVersion(USAGE, argc, argv); status >= 0)
         return status;
-    if (argc < 2)
+    int first = 1;
+    const bool noParticles = argc > 1 && std::string(argv[1]) == "--no-particles";
+    if (noParticles)
+        first = 2;
+    if (argc <= first)
         return tools::RefuseCommandLine(USAGE, "no OUTDIR given");
-    if (argv[1][0] == '-' && argv[1][1] != '\0')
-        return tools::RefuseCommandLine(USAGE, "unknown option \"" + std::string(argv[1]) + "\"");
-    if (argc > 2)
-        return tools::RefuseCommandLine(USAGE, "unexpected argument \"" + std::string(argv[2]) + "\" after OUTDIR");
-    const fs::path root = argv[1];
+    if (argv[first][0] == '-' && argv[first][1] != '\0')
+        return tools::RefuseCommandLine(USAGE, "unknown option \"" + std::string(argv[first]) + "\"");
+    if (argc > first + 1)
+        return tools::RefuseCommandLine(USAGE, "unexpected argument \"" + std::string(argv[first + 1]) + "\" after OUTDIR");
+    content::worlds::LeaveOutParticleSystems(noParticles);
+    const fs::path root = argv[first];
     for (const content::Entry& entry : content::Entries()) {
         std::vector<uint8_t> bytes;
         std::string error;

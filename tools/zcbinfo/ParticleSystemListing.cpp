@@ -6,7 +6,7 @@
 scene::ParticleSystemFactory ParticleSystemLister(script::CompileFunction compile)
 {
     return [compile = std::move(compile)](IDirect3DDevice8*, scene::TObjectBase* helper, std::string_view text,
-                                          std::string& reason) -> std::unique_ptr<scene::TWorldParticleSystem> {
+                                          std::string& reason) -> std::unique_ptr<scene::WorldParticleSystem> {
         particlesystems::ParticleSystemText declared;
         if (!particlesystems::ReadParticleSystemText(text, declared, reason)) return nullptr;
         auto listing = std::make_unique<ParticleSystemListing>();

@@ -22,7 +22,7 @@
 #include "scene/WorldParticleSystem.h"
 #include "script/runtime/CompileFunction.h"
 
-class ParticleSystemListing : public scene::TWorldParticleSystem {
+class ParticleSystemListing : public scene::WorldParticleSystem {
 public:
     void Animate(float) override {}
     void Draw() override {}

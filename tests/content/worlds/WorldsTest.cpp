@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 #include "platform/d3d/RecordingDevice.h"
 #include "scene/zcb/ZCBWorld.h"
 #include "script/compiler/ScriptCompiler.h"
+#include "worlds/ParticleKit.h"
 #include "worlds/Worlds.h"
 
 using namespace scene;
@@ -186,6 +188,43 @@ TEST_F(Worlds, ParticleSystemsEmitAndDraw)
     EXPECT_GE(worldsWithParticles.size(), 4u);
     EXPECT_EQ(materials.size(), worldsWithParticles.size());
     EXPECT_EQ(sprites.size(), worldsWithParticles.size());
+}
+
+// Left out (content --no-particles), the particle systems go and nothing
+// else changes: the same nodes in the same places, so that captures with
+// and without them differ only by the particles.
+TEST_F(Worlds, ParticleSystemsCanBeLeftOut)
+{
+    content::worlds::LeaveOutParticleSystems(true);
+    std::map<std::string, std::vector<uint8_t>> without;
+    for (const content::Entry& e : content::worlds::Entries()) {
+        if (!IsScene(e.name)) continue;
+        std::string error;
+        ASSERT_TRUE(e.make(without[e.name], error)) << error;
+    }
+    content::worlds::LeaveOutParticleSystems(false);
+
+    size_t leftOut = 0;
+    for (const auto& [name, bytes] : without) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto with = Load(*image_, entries_->at(name), error);
+        ASSERT_TRUE(with) << error;
+        auto plain = Load(*image_, bytes, error);
+        ASSERT_TRUE(plain) << error;
+        EXPECT_TRUE(plain->world->particleSystems.empty());
+        leftOut += with->world->particleSystems.size();
+        ASSERT_EQ(plain->world->objects.size(), with->world->objects.size());
+        for (size_t i = 0; i < with->world->objects.size(); ++i) {
+            TObjectBase& a = *with->world->objects[i];
+            TObjectBase& b = *plain->world->objects[i];
+            EXPECT_EQ(a.name, b.name);
+            a.Update(10);
+            b.Update(10);
+            EXPECT_EQ(0, std::memcmp(&a.worldMatrix, &b.worldMatrix, sizeof a.worldMatrix)) << a.name;
+        }
+    }
+    EXPECT_GE(leftOut, 4u);
 }
 
 // Textures are 256 or 512 square, with their full mip chain.

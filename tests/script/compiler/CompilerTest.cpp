@@ -9,7 +9,7 @@
 #include "script/compiler/ScriptCompiler.h"
 #include "script/runtime/ImageLoader.h"
 #include "script/runtime/MemoryFileStore.h"
-#include "script/runtime/TScriptHost.h"
+#include "script/runtime/ScriptHost.h"
 
 #include <gtest/gtest.h>
 

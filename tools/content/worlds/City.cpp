@@ -367,9 +367,10 @@ bool MakeCity(std::vector<uint8_t>& bytes, std::string&)
     }
 
     // Snow drifting over the avenue, born ahead of the camera and carried
-    // with it (particles/snow.psc), soft flakes tinted by the night.
-    b.Material({.name = "Snow", .opacity = 0.99f, .blend = 2, .diffuse = b.Texture("flake.tga")});
-    const uint32_t snow = ParticleSystem(b, "Snowfall", "Snow", 2000, ParticleScript("snow"));
+    // with it (particles/snow.psc): soft flakes catching the city's light,
+    // added to the night behind them so that they fade in and out.
+    b.Material({.name = "Snow", .opacity = 0.99f, .blend = 1, .diffuse = b.Texture("flake.tga")});
+    const uint32_t snow = ParticleSystem(b, "Snowfall", "Snow", 4000, ParticleScript("snow"));
     b.Track(snow, [](float p) { return Key(Eye(p * kSeconds)); }, 1);
 
     bytes = b.Write();

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Noise.h"
+#include "worlds/MeshBuilder.h"
 #include "worlds/TextureKit.h"
 #include "worlds/WorldTextures.h"
 
@@ -11,6 +12,15 @@ namespace content::worlds {
 
 // The table EmbedScripts.cmake writes from particles/*.psc.
 const std::map<std::string, std::string>& ParticleScripts();
+
+namespace {
+bool leaveOut = false;
+}
+
+void LeaveOutParticleSystems(bool value)
+{
+    leaveOut = value;
+}
 
 const std::string& ParticleScript(const std::string& name)
 {
@@ -37,8 +47,9 @@ uint32_t ParticleSystem(SceneBuilder& b, const std::string& name, const std::str
     h.node.key = Key(position);
     // The loader reads the name from character 25 and the capacity from 11
     // characters after the name's line ends.
-    h.node.properties =
-        "ParticleSystem\r\nMaterial:" + materialName + "\r\nCapacity: " + std::to_string(capacity) + "\r\n" + script;
+    if (!leaveOut)
+        h.node.properties =
+            "ParticleSystem\r\nMaterial:" + materialName + "\r\nCapacity: " + std::to_string(capacity) + "\r\n" + script;
     b.Scene().helpers.push_back(h);
     return h.node.id;
 }
@@ -52,17 +63,17 @@ float Radius(float x, float y)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// A flake: a soft disc with six faint arms and a bright centre; small on
-// screen, it reads as a soft round flake with a little sparkle.
+// A flake: a soft, slightly lumpy disc, even across its middle and feathered
+// at its rim, with no arms and no bright point, so that small on screen it
+// reads as a soft round flake and never as a star.
 bool Flake(std::vector<uint8_t>& bytes, std::string& error)
 {
     Canvas c(kTextureSize, kTextureSize, {1, 1, 1, 0});
     c.Shade([](float x, float y, Colour& p) {
         const float r = Radius(x, y);
-        const float a = std::atan2(y / kTextureSize - 0.5f, x / kTextureSize - 0.5f);
-        const float arms = std::pow(std::fabs(std::cos(3 * a)), 24.0f) * Clamp01(1 - r / 0.9f);
-        const float body = std::exp(-r * r / 0.16f);
-        p = {1, 1, 1, Clamp01(body * 0.85f + arms * 0.5f) * Clamp01((1 - r) * 8)};
+        const float lumps = FractalNoise(x / 40.0f, y / 40.0f, 3, 23);
+        const float rim = 0.62f + 0.22f * lumps;
+        p = {1, 1, 1, 0.9f * (1 - Ease(rim - 0.3f, rim, r)) * (0.85f + 0.15f * lumps)};
     });
     return Tga(c, bytes, error);
 }
@@ -96,13 +107,14 @@ bool Droplet(std::vector<uint8_t>& bytes, std::string& error)
     return Tga(c, bytes, error);
 }
 
-// A mote of dust: a Gaussian glow with nothing at its edge.
+// A mote of dust: a wide soft glow with nothing at its edge, so that a
+// large sprite reads as a mote out of focus in the light.
 bool Mote(std::vector<uint8_t>& bytes, std::string& error)
 {
     Canvas c(kTextureSize, kTextureSize, {1, 1, 1, 0});
     c.Shade([](float x, float y, Colour& p) {
         const float r = Radius(x, y);
-        p = {1, 1, 1, Clamp01(std::exp(-r * r / 0.09f) * Clamp01((1 - r) * 4))};
+        p = {1, 1, 1, Clamp01(std::exp(-r * r / 0.2f) * Clamp01((1 - r) * 3))};
     });
     return Tga(c, bytes, error);
 }

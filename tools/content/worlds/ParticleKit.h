@@ -5,8 +5,8 @@
 // flake, a puff of spray, a droplet's glint, a mote of dust; white, their
 // alpha the shape, tinted by the particles' colours).
 //
-//   const uint32_t material = b.Material({.name = "Snow", .blend = 2, .diffuse = b.Texture("flake.tga")});
-//   const uint32_t helper = ParticleSystem(b, "Snowfall", "Snow", 2500, ParticleScript("snow"));
+//   const uint32_t material = b.Material({.name = "Snow", .blend = 1, .diffuse = b.Texture("flake.tga")});
+//   const uint32_t helper = ParticleSystem(b, "Snowfall", "Snow", 4000, ParticleScript("snow"));
 //   b.Track(helper, ...);   // the emitter; the script gets its position
 //
 // A script runs once a frame with the emitter position and the world's frame
@@ -30,8 +30,13 @@ std::string WithConstants(const std::vector<std::pair<std::string, int>>& consta
 
 // A helper node named `name` at `position` (under `parent`) carrying a
 // particle system of `capacity` drawn with the material `materialName`;
-// returns its id.
+// returns its id. With particle systems left out (below) it is a plain
+// helper in the same place, so the scene is otherwise the same.
 uint32_t ParticleSystem(SceneBuilder& b, const std::string& name, const std::string& materialName, int capacity,
                         const std::string& script, Vec3 position = {}, uint32_t parent = 0);
+
+// Leaves the particle systems out of every scene made after the call
+// (content --no-particles): the same show without them, to compare with.
+void LeaveOutParticleSystems(bool leaveOut);
 
 } // namespace content::worlds

@@ -14,6 +14,7 @@
 
 #include "Noise.h"
 #include "Palette.h"
+#include "platform/d3dx/D3DX8Math.h"
 #include "worlds/ParticleKit.h"
 #include "worlds/SceneKit.h"
 
@@ -31,6 +32,11 @@ constexpr float kFloorHalf = 3200;
 
 // Light pools lie this far above the floor, clear of its depth.
 constexpr float kPoolLift = 0.8f;
+
+// A lamp's shaft and the dust in it: a cone whose radius at the floor is
+// this share of the lamp's height, opening from the shade's mouth (radius).
+constexpr float kBeamWidth = 0.3f;
+constexpr float kShadeMouth = 12;
 
 // The pendulum wave: pendulum k makes kWaveSwings + k swings in kWaveCycle
 // seconds, so neighbours drift one swing apart per cycle and the row, in
@@ -63,6 +69,60 @@ const Vec3 kOrrery{-50, 0, 430};
 constexpr float kSunHeight = 150;
 constexpr float kSunRadius = 13;  // inside the light's flare (40 across), so its halo shows
 constexpr float kInnerPeriod = 2.6f;  // seconds, at the innermost orbit
+
+// A colour 0xRRGGBB with each channel times `factor`.
+uint32_t Scaled(uint32_t rgb, float factor)
+{
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0})
+        out |= uint32_t(std::lround(float((rgb >> shift) & 0xFF) * factor)) << shift;
+    return out;
+}
+
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The turn that carries +x onto `across` and +z onto `forward` (two unit
+// vectors at right angles): aimed along `forward`, then rolled about it.
+D3DXQUATERNION Basis(Vec3 across, Vec3 forward)
+{
+    const D3DXQUATERNION aim = Aim(forward);
+    auto turnedX = [](const D3DXQUATERNION& q) {
+        D3DXMATRIX m;
+        D3DXMatrixRotationQuaternion(&m, &q);
+        const D3DXVECTOR3 x(1, 0, 0);
+        D3DXVECTOR3 out;
+        D3DXVec3TransformNormal(&out, &x, &m);
+        return Vec3{out.x, out.y, out.z};
+    };
+    const Vec3 x = turnedX(aim);
+    const float roll = std::atan2(Dot(forward, Cross(x, across)), Dot(x, across));
+    // Which way a roll turns depends on the handedness; take the one that
+    // lands on `across`.
+    const D3DXQUATERNION one = Multiply(aim, AxisAngle(forward, roll));
+    const D3DXQUATERNION other = Multiply(aim, AxisAngle(forward, -roll));
+    return Dot(turnedX(one), across) >= Dot(turnedX(other), across) ? one : other;
+}
+
+// A lamp's shaft as a flat card from the apex of its cone along +z: from
+// `from` (the shade's mouth, as wide as it) to `length`, where it is
+// 2 `radius` wide; u runs across, v from 1 at the lamp to 0 at the floor.
+MeshBuilder ShaftCard(uint32_t material, float from, float length, float radius)
+{
+    constexpr int kRows = 8;
+    MeshBuilder card;
+    std::vector<uint16_t> previous;
+    for (int r = 0; r <= kRows; ++r) {
+        const float f = float(r) / kRows, z = from + (length - from) * f, half = radius * z / length;
+        std::vector<uint16_t> row;
+        for (int c = 0; c <= 2; ++c)
+            row.push_back(card.Vertex({half * (float(c) - 1), 0, z}, {0, 1, 0}, float(c) / 2, 1 - f));
+        if (r > 0) {
+            for (int c = 0; c < 2; ++c) card.Quad(material, previous[c], previous[c + 1], row[c + 1], row[c]);
+        }
+        previous = std::move(row);
+    }
+    return card;
+}
 
 // Floor height under x (measured from the landing's edge).
 float Ground(float x)
@@ -285,8 +345,21 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
         }
     }
 
-    // The lamps over the experiments: a shade on a cord, a flare, and the
-    // pool it lights on the floor.
+    // The camera's path (the camera itself is placed at the end).
+    const std::vector<Waypoint> path = {
+        {0.0f, {-790, 140, -290}, {-600, 70, -100}},
+        {4.5f, {-560, 150, -340}, {-590, 65, -100}},
+        {7.5f, {190, 175, -390}, {210, 125, -100}},
+        {10.5f, {410, 105, -380}, {390, 55, -100}},
+        {12.0f, {620, 200, -120}, {200, 120, 250}},
+        {13.5f, {260, 240, 60}, {-50, 140, 430}},
+        {15.5f, {-280, 260, 90}, {-50, 130, 430}},
+        {19.4f, {-150, 1000, -1150}, {-100, 0, 0}},
+    };
+
+    // The lamps over the experiments: a shade on a cord, a flare, the shaft
+    // of light it casts down through the dusty air and the pool it lights on
+    // the floor.
     struct Lamp {
         Vec3 at, floor;
         uint32_t rgb;
@@ -295,8 +368,10 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
     const Lamp lamps[] = {{kWaveCentre + Vec3{0, 430, -40}, kWaveCentre, 0xB0FFC0, 1.3f},
                           {kStairs + Vec3{190, 460, -170}, kStairs + Vec3{170, 0, -30}, 0xD8E8FF, 1.3f},
                           {kOrrery + Vec3{0, 520, 0}, kOrrery, pal::kSteelBlue, 0.9f}};
+    const uint32_t beamTex = b.Texture("lab_beam.tga");
     b.Light(SceneBuilder::kDirectional, {0, 0, 0}, pal::kSteelBlue, 0.3f);
     scene.lights.back().node.key = Key({0, 0, 0}, AxisAngle({1, 0, 0.4f}, 0.8f));
+    int shaftNumber = 0;
     for (const Lamp& lamp : lamps) {
         MeshBuilder fixture;
         fixture.Cylinder(steel, lamp.at + Vec3{0, 4, 0}, 13, 14, 16);
@@ -308,6 +383,26 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
         const float poolRadius = 0.45f * lamp.at.y;
         pool.Grid(lit, {lamp.floor.x, kPoolLift, lamp.floor.z}, poolRadius, poolRadius, 1, 1, 1);
         b.AddMesh(pool, "Pool");
+        // The shaft: a card in the plane that touches the far side of the
+        // beam's cone (as wide at the floor as the dust's beam, kBeamWidth),
+        // turned each frame to the camera, so that the dust in the beam is
+        // always in front of it. It adds half the lamp's colour.
+        const Vec3 mouth = lamp.at + Vec3{0, 4, 0}, down = lamp.floor - mouth;
+        const float reach = Length(down), width = kBeamWidth * lamp.at.y;
+        const float tuck = kShadeMouth * reach / width;  // the cone is the shade's width at its mouth
+        const Vec3 apex = mouth - Normalised(down) * tuck;
+        const uint32_t shaftMat = b.Material({.name = "Shaft" + std::to_string(++shaftNumber),
+                                              .colour = Scaled(lamp.rgb, 0.5f), .ambient = 0, .selfIllumination = 1,
+                                              .opacity = 0.99f, .blend = 1, .diffuse = beamTex});
+        const float length = reach + tuck, radius = width * length / reach;
+        const uint32_t card = b.AddMesh(ShaftCard(shaftMat, tuck, length, radius), "Shaft", apex);
+        b.Track(card, [&, apex, down, length, radius](float p) {
+            const Vec3 axis = Normalised(down), eye = Glide(path, p * kSeconds, &Waypoint::eye) - apex;
+            Vec3 toward = eye - axis * Dot(eye, axis);  // from the axis to the camera, across it
+            toward = Length(toward) > 1 ? Normalised(toward) : Vec3{0, 0, -1};
+            const Vec3 far = Normalised(axis * length - toward * radius);
+            return Key(apex, Basis(Normalised(Cross(axis, toward)), far));
+        });
         const uint32_t aim = b.Dummy("LampTarget", lamp.floor);
         b.Light(SceneBuilder::kSpot, lamp.at, lamp.rgb, lamp.intensity, 0, aim, true, 22, 40);
     }
@@ -323,7 +418,7 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
         const std::string script = WithConstants({{"BeamX", thousandths(beam.x)},
                                                   {"BeamY", thousandths(beam.y)},
                                                   {"BeamZ", thousandths(beam.z)},
-                                                  {"BeamRadius", thousandths(0.3f * -beam.y)},
+                                                  {"BeamRadius", thousandths(kBeamWidth * -beam.y)},
                                                   {"LampR", channel(16)},
                                                   {"LampG", channel(8)},
                                                   {"LampB", channel(0)}},
@@ -331,18 +426,9 @@ bool MakePhysics(std::vector<uint8_t>& bytes, std::string&)
         ParticleSystem(b, "Dust" + std::to_string(++lampNumber), "Dust", 500, script, lamp.at);
     }
 
-    // The camera: along the pendulums, across to the steps as the balls go
+    // The camera (its path is set out above, where the lamps' shafts turn
+    // to it): along the pendulums, across to the steps as the balls go
     // down, round the orrery, then up and back over the room.
-    const std::vector<Waypoint> path = {
-        {0.0f, {-790, 140, -290}, {-600, 70, -100}},
-        {4.5f, {-560, 150, -340}, {-590, 65, -100}},
-        {7.5f, {190, 175, -390}, {210, 125, -100}},
-        {10.5f, {410, 105, -380}, {390, 55, -100}},
-        {12.0f, {620, 200, -120}, {200, 120, 250}},
-        {13.5f, {260, 240, 60}, {-50, 140, 430}},
-        {15.5f, {-280, 260, 90}, {-50, 130, 430}},
-        {19.4f, {-150, 1000, -1150}, {-100, 0, 0}},
-    };
     const uint32_t target = b.Dummy("CameraTarget", path[0].target);
     b.Track(target, [&](float p) { return Key(Glide(path, p * kSeconds, &Waypoint::target)); });
     const uint32_t camera = b.Camera(50, 5, 5000, target, "Fog 0xFF1A2A36", 800, 2700);

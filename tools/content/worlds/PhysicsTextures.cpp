@@ -1,7 +1,7 @@
 // The physics world (fyssa): a dark laboratory. Its sky fades from near-black to
 // a dark steel horizon that the fog matches; the floor is dark slate tiles;
 // its metal reflects a dim room with a few bright lamps; each lamp leaves a
-// soft pool of light on the floor.
+// soft pool of light on the floor, under a soft shaft of dusty air.
 #include "worlds/TextureKit.h"
 
 #include <algorithm>
@@ -123,6 +123,23 @@ bool Pool(std::vector<uint8_t>& bytes, std::string& error)
     return Tga(c, bytes, error);
 }
 
+// A lamp's shaft through the dusty air, as a flat card: across it (u) soft
+// to nothing at both edges, along it (v; the lamp at the top row) rising
+// just under the shade, strongest in the upper third and thinning towards
+// the floor without vanishing, with faint streaks of haze along it.
+bool LabBeam(std::vector<uint8_t>& bytes, std::string& error)
+{
+    Canvas c(kTextureSize, kTextureSize);
+    c.Shade([](float x, float y, Colour& p) {
+        const float u = x / kTextureSize * 2 - 1, v = y / kTextureSize;
+        const float streaks = 0.75f + 0.25f * TilingNoise(x, 0, kTextureSize, 6, 3, 57);
+        const float across = std::pow(Clamp01(1 - u * u), 1.5f);
+        const float along = 0.35f + 0.65f * std::pow(1 - v, 1.3f);
+        p = {1, 1, 1, across * along * streaks * Ease(0.0f, 0.12f, v)};
+    });
+    return Tga(c, bytes, error);
+}
+
 } // namespace
 
 const std::vector<WorldTexture>& PhysicsTextures()
@@ -134,6 +151,7 @@ const std::vector<WorldTexture>& PhysicsTextures()
         {"pool.tga", Pool},
         {"brass_lab.jpg", BrassLab},
         {"brass.jpg", BrassRings},
+        {"lab_beam.tga", LabBeam},
     };
     return textures;
 }

@@ -1,4 +1,4 @@
-#include "shell/MainLoop.h"
+#include "shell/Frame.h"
 
 #include "particles/ParticleState.h"
 #include "scene/World.h"
@@ -7,15 +7,15 @@
 
 namespace shell {
 
-void ResetLoop(Show& show)
+void ResetFrameState(Show& show)
 {
-    show.loop = LoopState();
-    show.loop.world = show.content.WorldOfSlot(show.schedule.rows[0].slot);
+    show.frame = FrameState();
+    show.frame.world = show.content.WorldOfSlot(show.schedule.rows[0].slot);
 }
 
-void NudgeSectionTime(LoopState& loop)
+void NudgeSectionTime(FrameState& state)
 {
-    loop.smoothedSectionTime += 1.0f;
+    state.smoothedSectionTime += 1.0f;
 }
 
 float SmoothSectionTime(float smoothed, int64_t elapsed)
@@ -39,7 +39,7 @@ FrameResult RunFrame(Show& show, int32_t time, uint32_t textTick)
 
 FrameResult DrawFrame(Show& show, int32_t time, uint32_t textTick)
 {
-    LoopState& loop = show.loop;
+    FrameState& loop = show.frame;
     const Schedule& schedule = show.schedule;
     const int64_t t = time;
 

@@ -7,7 +7,7 @@
 #include "platform/os/Window.h"
 #include "shell/FrameClock.h"
 #include "shell/LivePlay.h"
-#include "shell/MainLoop.h"
+#include "shell/Frame.h"
 #include "shell/Schedule.h"
 #include "shell/Show.h"
 
@@ -44,14 +44,14 @@ const ScheduleEntry kRows[] = {
 };
 const Schedule kTestSchedule = {kSlots, kRows};
 
-class MainLoopTest : public ::testing::Test {
+class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         show.display.device = CreateRecordingDevice();  // the show releases it
         recording = static_cast<d3d::RecordingDevice*>(show.display.device);
         g_overlayCalls.clear();
-        ResetLoop(show);
+        ResetFrameState(show);
     }
     FrameResult FrameAt(int32_t t, uint32_t now = 0) { return RunFrame(show, t, now); }
 
@@ -61,7 +61,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainLoopTest, RowStartsWhenTheClockReachesIt)
+TEST_F(FrameTest, RowStartsWhenTheClockReachesIt)
 {
     EXPECT_EQ(FrameAt(12026).row, 0);
     EXPECT_TRUE(g_overlayCalls.empty());
@@ -69,8 +69,8 @@ TEST_F(MainLoopTest, RowStartsWhenTheClockReachesIt)
     const FrameResult frame = FrameAt(12030, 777);
     EXPECT_EQ(frame.row, 1);
     EXPECT_FALSE(frame.done);
-    EXPECT_EQ(show.loop.sectionStart, 12030);
-    EXPECT_EQ(show.loop.smoothedSectionTime, 0.0f);
+    EXPECT_EQ(show.frame.sectionStart, 12030);
+    EXPECT_EQ(show.frame.smoothedSectionTime, 0.0f);
     // The overlay measures from the row's nominal start, not the moment it
     // was entered, gets the nominal duration, the show's overlay content and
     // the text clock the frame was given.
@@ -86,18 +86,18 @@ TEST_F(MainLoopTest, RowStartsWhenTheClockReachesIt)
     EXPECT_EQ(recording->Presents(), 2u);
 }
 
-TEST_F(MainLoopTest, AClockJumpEntersOneRowPerFrame)
+TEST_F(FrameTest, AClockJumpEntersOneRowPerFrame)
 {
     EXPECT_EQ(FrameAt(30000).row, 1);
     EXPECT_EQ(FrameAt(40000).row, 2);
     EXPECT_EQ(FrameAt(40000).row, 3);
-    EXPECT_EQ(show.loop.sectionStart, 40000);
+    EXPECT_EQ(show.frame.sectionStart, 40000);
     EXPECT_EQ(FrameAt(40000).row, 3);
 }
 
-TEST_F(MainLoopTest, EnteringTheLastRowDrawsOneBlackFrameAndEndsTheShow)
+TEST_F(FrameTest, EnteringTheLastRowDrawsOneBlackFrameAndEndsTheShow)
 {
-    show.loop.row = 3;
+    show.frame.row = 3;
     EXPECT_FALSE(FrameAt(154399).done);
     recording->ClearRecords();
     g_overlayCalls.clear();
@@ -109,7 +109,7 @@ TEST_F(MainLoopTest, EnteringTheLastRowDrawsOneBlackFrameAndEndsTheShow)
     EXPECT_TRUE(g_overlayCalls.empty());
 
     // Live play ends there, after the frame's message step.
-    show.loop.row = 3;
+    show.frame.row = 3;
     const UINT presents = recording->Presents();
     RunLive(show, [] { return 154400; });
     EXPECT_EQ(recording->Presents(), presents + 1);
@@ -119,20 +119,20 @@ TEST_F(MainLoopTest, EnteringTheLastRowDrawsOneBlackFrameAndEndsTheShow)
     EXPECT_EQ(recording->Presents(), presents + 1);
 }
 
-TEST_F(MainLoopTest, FrameRateIsMeasuredEveryTwentyFrames)
+TEST_F(FrameTest, FrameRateIsMeasuredEveryTwentyFrames)
 {
     for (int i = 1; i <= 20; ++i)
         FrameAt(i * 25);
-    EXPECT_FLOAT_EQ(show.loop.frameRate, 40.0f);
+    EXPECT_FLOAT_EQ(show.frame.frameRate, 40.0f);
     EXPECT_FLOAT_EQ(particles::pState().timeStep, 0.025f);
-    EXPECT_EQ(show.loop.lastRateTime, 500);
-    EXPECT_EQ(show.loop.frameCounter, 0u);
+    EXPECT_EQ(show.frame.lastRateTime, 500);
+    EXPECT_EQ(show.frame.frameCounter, 0u);
 
     // A clock that stands still for 20 frames gives an infinite rate and a
     // time step of 0.
     for (int i = 0; i < 20; ++i)
         FrameAt(500);
-    EXPECT_TRUE(std::isinf(show.loop.frameRate));
+    EXPECT_TRUE(std::isinf(show.frame.frameRate));
     EXPECT_EQ(particles::pState().timeStep, 0.0f);
 }
 
@@ -159,7 +159,7 @@ TEST(SectionTiming, CityScreenPlaysAtItsOwnRateOthersStretchOverTheSection)
 
 // Escape in the first section: the window procedure asks the show to quit
 // and live play returns after the frame that dispatched it.
-TEST_F(MainLoopTest, EscapeEndsTheShowAfterTheCurrentFrame)
+TEST_F(FrameTest, EscapeEndsTheShowAfterTheCurrentFrame)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     os::WNDCLASS windowClass;
@@ -172,16 +172,16 @@ TEST_F(MainLoopTest, EscapeEndsTheShowAfterTheCurrentFrame)
     os::SetWindowUserData(window, &show);
 
     // Another key only nudges the section time.
-    show.loop.smoothedSectionTime = 5.0f;
+    show.frame.smoothedSectionTime = 5.0f;
     ShowWindowProcedure(window, os::WM_KEYDOWN, os::VK_SPACE, 0);
-    EXPECT_FLOAT_EQ(show.loop.smoothedSectionTime, 6.0f);
+    EXPECT_FLOAT_EQ(show.frame.smoothedSectionTime, 6.0f);
     EXPECT_FALSE(show.quitRequested);
 
     ASSERT_TRUE(os::PostMessage(window, os::WM_KEYDOWN, os::VK_ESCAPE, 0));
     RunLive(show, [] { return 1000; });
     EXPECT_TRUE(show.quitRequested);
     EXPECT_EQ(recording->Presents(), 1u);
-    EXPECT_EQ(show.loop.row, 0);
+    EXPECT_EQ(show.frame.row, 0);
 
     // Closing the window asks too, without destroying the window.
     show.quitRequested = false;
@@ -198,7 +198,7 @@ TEST_F(MainLoopTest, EscapeEndsTheShowAfterTheCurrentFrame)
 
 // A row on a world renders it every frame, with the smoothed section time
 // restarting at the row's entry.
-TEST_F(MainLoopTest, AWorldRowRendersItsWorldEveryFrame)
+TEST_F(FrameTest, AWorldRowRendersItsWorldEveryFrame)
 {
     zcb::SceneDesc scene;
     scene.main.endFrame = 300;
@@ -212,21 +212,21 @@ TEST_F(MainLoopTest, AWorldRowRendersItsWorldEveryFrame)
     show.content.worlds[1] = std::move(world);
 
     FrameAt(12027);
-    ASSERT_EQ(show.loop.world, loaded);
-    EXPECT_EQ(show.loop.smoothedSectionTime, 0.0f);
+    ASSERT_EQ(show.frame.world, loaded);
+    EXPECT_EQ(show.frame.smoothedSectionTime, 0.0f);
     const size_t drawsAtEntry = recording->Draws().size();
     EXPECT_GT(drawsAtEntry, 0u);
 
     FrameAt(12027 + 1600);
     // One filter step: (1600 + 0 * 15) / 16 = 100 ms.
-    EXPECT_FLOAT_EQ(show.loop.smoothedSectionTime, 100.0f);
+    EXPECT_FLOAT_EQ(show.frame.smoothedSectionTime, 100.0f);
     EXPECT_GT(recording->Draws().size(), drawsAtEntry);
 }
 
 // A windowless run from the middle of the show: the frame clock holds at its
 // section's start while the loop walks the rows up to it, then steps by the
 // frame rate; every overlay gets the frame's show time as its text clock.
-TEST_F(MainLoopTest, WindowlessRunsEnterTheirSectionAsAFullRunDoesAndMoveTextByFrameTime)
+TEST_F(FrameTest, WindowlessRunsEnterTheirSectionAsAFullRunDoesAndMoveTextByFrameTime)
 {
     FrameClock clock(kTestSchedule, 37000, 10);
     EXPECT_EQ(clock.StartTime(), 36025);
@@ -238,16 +238,21 @@ TEST_F(MainLoopTest, WindowlessRunsEnterTheirSectionAsAFullRunDoesAndMoveTextByF
     // Rows 1, 2 and 3 entered at 36025, one per frame; then 36025 again as
     // the clock starts running, 36125, 36225.
     EXPECT_EQ(times, (std::vector<int32_t>{36025, 36025, 36025, 36025, 36125, 36225}));
-    EXPECT_EQ(show.loop.sectionStart, 36025);
+    EXPECT_EQ(show.frame.sectionStart, 36025);
     ASSERT_FALSE(g_overlayCalls.empty());
     for (const OverlayCall& call : g_overlayCalls) {
         const int32_t rowStart = call.arg1 == 7 ? 36025 : 12027;
         EXPECT_EQ(call.now, uint32_t(rowStart + call.time));
     }
 
+    // The first frame rate is measured over the run's own frames, not over
+    // the jump to its section: 20 frames 100 ms apart, the first at its start.
+    PlayOnFrameClock(show, clock, [&](const FrameResult&) { return clock.Frames() < 20; });
+    EXPECT_FLOAT_EQ(show.frame.frameRate, 20000.0f / 1900.0f);
+
     // Played on to the end, the last row ends the run.
     int frames = 0;
     PlayOnFrameClock(show, clock, [&](const FrameResult&) { return ++frames < 1000000; });
-    EXPECT_EQ(show.loop.row, kTestSchedule.LastRow());
+    EXPECT_EQ(show.frame.row, kTestSchedule.LastRow());
     EXPECT_EQ(clock.Last(), 154425);  // the first frame at or past the end on the 100 ms grid
 }

@@ -2,7 +2,7 @@
 // calls, and the compile path through the compile function it is given.
 #include "TestPrograms.h"
 
-#include "script/runtime/TScriptHost.h"
+#include "script/runtime/ScriptHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "script/runtime/TScriptHost.h"
+#include "script/runtime/ScriptHost.h"
 
 #include "script/runtime/ImageLoader.h"
 

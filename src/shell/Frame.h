@@ -15,7 +15,7 @@
 
 namespace shell {
 
-struct LoopState;
+struct FrameState;
 struct Show;
 
 struct FrameResult {
@@ -23,8 +23,8 @@ struct FrameResult {
     bool done;  // the frame entered the last row: the show is over
 };
 
-// Resets the loop state before the first frame: row 0 and its world.
-void ResetLoop(Show& show);
+// Resets the frame state before the first frame: row 0 and its world.
+void ResetFrameState(Show& show);
 
 // Plays one frame at show time `time` (milliseconds); the text permuters
 // follow `textTick`.
@@ -36,7 +36,7 @@ FrameResult DrawFrame(Show& show, int32_t time, uint32_t textTick);
 
 // The window procedure's nudge for keys other than Escape: adds 1.0 ms to the
 // smoothed section time.
-void NudgeSectionTime(LoopState& loop);
+void NudgeSectionTime(FrameState& state);
 
 // The smoothing filter: the new smoothed section time for `elapsed` ms
 // since the section start.

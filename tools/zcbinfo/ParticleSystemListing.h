@@ -5,7 +5,8 @@
 //   options.particleSystems = ListParticleSystem;
 //
 // A text that cannot be read (too short, a capacity out of range, a name too
-// long) still fails the load, as it does in the player; a script that does
+// long) still fails the load, as do systems over a world's particle bound,
+// as they do in the player; a script that does
 // not compile is only recorded, so that the rest of the world can be shown.
 #pragma once
 
@@ -19,10 +20,11 @@
 
 class ParticleSystemListing : public scene::TWorldParticleSystem {
 public:
-    void Animate(float) override {}
+    void Animate(float, scene::ParticleFrame&) override {}
     void Draw() override {}
     const std::string& MaterialName() const override { return materialName; }
     void SetMaterial(scene::TMaterial* m) override { material = m; }
+    int Capacity() const override { return capacity; }
 
     std::string materialName;
     scene::TMaterial* material = nullptr;  // by name when the world links; not owned

@@ -117,7 +117,8 @@ void BM_ScriptedFrame10000(benchmark::State& state)
     // Both groups reach the steady state: 1,000 dying and 1,000 born a frame.
     float t = 0;
     for (int i = 0; i < 30; ++i, t += 1) {
-        system.Animate(t);
+        scene::ParticleFrame frame;
+        system.Animate(t, frame);
         scripted.FillVertices(vertices.data());
         DirectFrame(direct, {0, 0, 0}, vertices.data());
     }
@@ -126,9 +127,10 @@ void BM_ScriptedFrame10000(benchmark::State& state)
     long frames = 0;
     allocations = 0;
     for (auto _ : state) {
+        scene::ParticleFrame frame;
         counting = true;
         const double start = CpuNanoseconds();
-        system.Animate(t);
+        system.Animate(t, frame);
         scripted.FillVertices(vertices.data());
         const double middle = CpuNanoseconds();
         DirectFrame(direct, {0, 0, 0}, vertices.data());

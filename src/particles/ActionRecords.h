@@ -9,7 +9,9 @@
 
 #include "particles/Particle.h"
 #include "particles/ParticleDomain.h"
+#include "particles/MutableState.h"
 #include "particles/ParticleState.h"
+#include "particles/ParticleWork.h"
 
 #include <cstdint>
 
@@ -48,6 +50,13 @@ enum ParticleActionKind : int32_t {
 
 // Squared radii at or above this mean "no range limit".
 constexpr float kUnlimitedRadiusSq = 1.0e16f;
+
+// The work of an action that compares every pair of the group (ParticleWork.h).
+inline uint64_t PairWork(const ParticleGroup& group)
+{
+    const uint64_t n = group.count > 0 ? static_cast<uint64_t>(group.count) : 0;
+    return n * (n - (n > 0)) / 2 * kWorkPerPair;
+}
 
 struct AvoidAction {
     static constexpr ParticleActionKind kind = PAAvoid;
@@ -107,6 +116,7 @@ struct GravitateAction {
     float epsilon;
     float maxRadius;
     void Run(ParticleGroup& group, float dt) const;
+    uint64_t Work(const ParticleGroup& group, float) const { return PairWork(group); }
 };
 
 struct GravityAction {
@@ -138,6 +148,7 @@ struct MatchVelocityAction {
     float epsilon;
     float maxRadius;
     void Run(ParticleGroup& group, float dt) const;
+    uint64_t Work(const ParticleGroup& group, float) const { return PairWork(group); }
 };
 
 struct MoveAction {
@@ -216,6 +227,7 @@ struct SourceAction {
     float startAgeSigma;
     bool vertexBTracks;
     void Run(ParticleGroup& group, float dt) const;
+    uint64_t Work(const ParticleGroup& group, float dt) const; // the most it may add
 };
 
 struct SpeedLimitAction {
@@ -265,13 +277,20 @@ struct ShadeAction {
     void Run(ParticleGroup& group, float dt) const;
 };
 
-// Runs a record once on the selected group with the current time step.
+// Runs a record once on the selected group with the current time step, when
+// the work allowance covers it: a record's Work, or one unit per particle.
 template <class Action>
 void Execute(const Action& action)
 {
     const ParticleState& state = pState();
-    if (state.currentGroup)
-        action.Run(*state.currentGroup, state.timeStep);
+    ParticleGroup* group = state.currentGroup;
+    if (!group)
+        return;
+    uint64_t work = static_cast<uint64_t>(group->count) * kWorkPerParticle;
+    if constexpr (requires { action.Work(*group, state.timeStep); })
+        work = action.Work(*group, state.timeStep);
+    if (ChargeWork(work))
+        action.Run(*group, state.timeStep);
 }
 
 } // namespace particles

@@ -3,8 +3,14 @@
 
 #include "particles/ParticleState.h"
 
+#include <cstdint>
+
 namespace particles {
 
 ParticleState& MutableState();
+
+// Takes `units` from the work allowance: false, marking the meter refused and
+// taking nothing, when fewer are left (ParticleWork.h).
+bool ChargeWork(uint64_t units);
 
 } // namespace particles

@@ -1,4 +1,5 @@
 #include "particles/MutableState.h"
+#include "particles/ParticleWork.h"
 
 namespace particles {
 
@@ -13,6 +14,24 @@ ParticleState& MutableState()
 const ParticleState& pState()
 {
     return MutableState();
+}
+
+bool ChargeWork(uint64_t units)
+{
+    ParticleState& state = MutableState();
+    if (units > state.workLeft) {
+        state.workRefused = true;
+        return false;
+    }
+    state.workLeft -= units;
+    return true;
+}
+
+void pWorkAllowance(uint64_t units)
+{
+    ParticleState& state = MutableState();
+    state.workLeft = units;
+    state.workRefused = false;
 }
 
 void pTimeStep(float dt)
@@ -84,7 +103,7 @@ void pVertex(float x, float y, float z)
 {
     const ParticleState& state = MutableState();
     ParticleGroup* group = state.currentGroup;
-    if (!group)
+    if (!group || !ChargeWork(kWorkPerBirth))
         return;
     Particle p;
     p.position = {x, y, z};

@@ -25,6 +25,8 @@ struct ParticleState {
     float startAge = 0.0f;
     float startAgeSigma = 0.0f;
     bool vertexBTracks = true; // positionB starts at the birth position
+    uint64_t workLeft = UINT64_MAX; // units the operations may still do (ParticleWork.h)
+    bool workRefused = false;       // an operation was refused for want of them
 };
 
 // Read access to the state (the selected group included) for the actions,

@@ -46,6 +46,16 @@ void SourceAction::Run(ParticleGroup& group, float dt) const
     group.count += n;
 }
 
+uint64_t SourceAction::Work(const ParticleGroup& group, float dt) const
+{
+    const float amount = dt * rate;
+    const int room = group.capacity - group.count;
+    if (!(amount > 0.0f) || room <= 0)
+        return 0;
+    const double most = static_cast<double>(std::floor(amount)) + 1.0;
+    return static_cast<uint64_t>(most >= room ? room : static_cast<int>(most)) * kWorkPerBirth;
+}
+
 void KillOldAction::Run(ParticleGroup& group, float) const
 {
     const bool younger = (killYounger & 0xFF) != 0;

@@ -1,6 +1,7 @@
 #include "particlesystems/GroupDataSource.h"
 
 #include "particles/ParticleGroups.h"
+#include "particles/ParticleState.h"
 
 namespace particlesystems {
 
@@ -11,10 +12,11 @@ TGroupDataSource::TGroupDataSource(int capacity)
 
 TGroupDataSource::~TGroupDataSource() = default;
 
-bool TGroupDataSource::Advance(const particles::Vec3& emitter, float t)
+bool TGroupDataSource::Advance(const particles::Vec3& emitter, float t, scene::ParticleFrame& frame)
 {
     particles::pSelectGroup(groupIndex_);
-    return shader_ ? shader_->Execute(emitter, t) : true;
+    particles::pTimeStep(frame.timeStep);
+    return shader_ ? shader_->Execute(emitter, t, frame) : true;
 }
 
 int TGroupDataSource::ParticleCount()

@@ -2,11 +2,13 @@
 // particle library. The group is created with the source and never freed
 // (groups live until the process ends); the source selects it before every
 // use, so several sources share the library without seeing each other's
-// particles. The source owns its shader.
+// particles. Before its shader runs it sets the library's time step to the
+// frame's: the one place the show's time step reaches the library. The
+// source owns its shader.
 //
 //   auto source = std::make_unique<TGroupDataSource>(500);
 //   source->SetShader(std::move(shader));
-//   source->Advance(emitter, t);             // the shader acts on the group
+//   source->Advance(emitter, t, frame);      // the shader acts on the group
 //   source->FillVertices(vertices);          // ParticleCount() vertices
 #pragma once
 
@@ -25,13 +27,13 @@ public:
     explicit TGroupDataSource(int capacity);
     ~TGroupDataSource() override;
 
-    bool Advance(const particles::Vec3& emitter, float t) override;
+    bool Advance(const particles::Vec3& emitter, float t, scene::ParticleFrame& frame) override;
     int ParticleCount() override;
     bool FillVertices(particles::ParticleVertex* destination) override;
 
     void SetShader(std::unique_ptr<TParticleShader> shader) { shader_ = std::move(shader); }
     TParticleShader* Shader() const { return shader_.get(); }
-    int Capacity() const { return capacity_; }
+    int Capacity() const override { return capacity_; }
     int GroupIndex() const { return groupIndex_; }
 
 private:

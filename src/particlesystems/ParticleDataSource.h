@@ -5,6 +5,7 @@
 
 #include "particles/Particle.h"
 #include "particles/Vec3.h"
+#include "scene/WorldParticleSystem.h"
 
 namespace particlesystems {
 
@@ -12,11 +13,14 @@ class TParticleDataSource {
 public:
     virtual ~TParticleDataSource() = default;
 
-    // One frame: the shader (if any) acts on this source's particles. False
-    // when the shader's frame failed.
-    virtual bool Advance(const particles::Vec3& emitter, float t) = 0;
+    // One frame: the shader (if any) acts on this source's particles with
+    // the frame's time step and work budget. False when the shader's frame
+    // failed.
+    virtual bool Advance(const particles::Vec3& emitter, float t, scene::ParticleFrame& frame) = 0;
     // Particles in use.
     virtual int ParticleCount() = 0;
+    // The most particles it can hold.
+    virtual int Capacity() const = 0;
     // Writes ParticleCount() vertices to `destination`; false when it is null
     // or not every particle could be written.
     virtual bool FillVertices(particles::ParticleVertex* destination) = 0;

@@ -2,6 +2,7 @@
 
 #include "particles/ParticleActions.h"
 #include "particles/ParticleState.h"
+#include "particles/ParticleWork.h"
 
 #include <cstddef>
 #include <iterator>
@@ -48,9 +49,22 @@ cell Native(script::ScriptMachine* machine, const cell* params)
         machine->nativeError = script::ERR_MEMACCESS;
         return 0;
     }
-    [params]<std::size_t... N>(std::index_sequence<N...>) {
+    const auto call = [params]<std::size_t... N>(std::index_sequence<N...>) {
         Op(Convert<Kinds>::From(params[1 + N])...);
-    }(std::make_index_sequence<sizeof...(Kinds)>{});
+    };
+    if (machine->stepLimit == 0) {
+        call(std::make_index_sequence<sizeof...(Kinds)>{});
+        return 0;
+    }
+    // Under a step limit the operation's work is taken from the steps left;
+    // one they cannot cover is refused and stops the machine. The library is
+    // left unlimited again for callers outside scripts.
+    particles::pWorkAllowance(machine->stepsLeft);
+    call(std::make_index_sequence<sizeof...(Kinds)>{});
+    machine->stepsLeft = particles::pState().workLeft;
+    if (particles::pState().workRefused)
+        machine->nativeError = script::ERR_STEPLIMIT;
+    particles::pWorkAllowance(particles::kUnlimitedWork);
     return 0;
 }
 

@@ -12,6 +12,12 @@
 // the machine with ERR_MEMACCESS, instead of reading cells that are not its
 // arguments. Extra cells are ignored.
 //
+// Under a machine step limit, what an operation does (ParticleWork.h) counts
+// against the same limit as the machine's own steps: the natives take it
+// from the steps left, and an operation that they cannot cover does nothing
+// and stops the machine with ERR_STEPLIMIT. Without a limit nothing is
+// counted.
+//
 //   host.BindNatives(particlesystems::ParticleNatives());
 #pragma once
 

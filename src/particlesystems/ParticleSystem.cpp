@@ -1,5 +1,6 @@
 #include "particlesystems/ParticleSystem.h"
 
+#include "particlesystems/ParticleSystemText.h"
 #include "platform/d3dx/D3DX8Math.h"
 #include "scene/Material.h"
 #include "scene/ObjectBase.h"
@@ -7,6 +8,8 @@
 #include <bit>
 
 namespace particlesystems {
+
+static_assert(kMaxParticleCapacity <= scene::kMaxWorldParticles, "a world holds one system of the largest capacity");
 
 namespace {
 
@@ -21,14 +24,14 @@ TParticleSystem::TParticleSystem(IDirect3DDevice8* device) : device(device) {}
 
 TParticleSystem::~TParticleSystem() = default;
 
-void TParticleSystem::Animate(float t)
+void TParticleSystem::Animate(float t, scene::ParticleFrame& frame)
 {
     particles::Vec3 emitter{0.0f, 0.0f, 0.0f};
     if (node) {
         node->Update(t);
         emitter = {node->worldMatrix._41, node->worldMatrix._42, node->worldMatrix._43};
     }
-    frameFailed_ = source_ && !source_->Advance(emitter, t);
+    frameFailed_ = source_ && !source_->Advance(emitter, t, frame);
 }
 
 void TParticleSystem::Draw()

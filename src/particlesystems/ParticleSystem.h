@@ -1,9 +1,10 @@
 // TParticleSystem: the particles of one helper node of a world, drawn as
 // point sprites; what the world holds as a WorldParticleSystem.
 //
-// Each frame the world calls Animate(t) after updating its nodes: the node's
-// world position becomes the emitter position and the source advances (its
-// shader decides what the particles do). As the very last drawing of the
+// Each frame the world calls Animate(t, frame) after updating its nodes: the
+// node's world position becomes the emitter position and the source advances
+// with the frame's time step and work budget (its shader decides what the
+// particles do). As the very last drawing of the
 // world it calls Draw(): the particles go to the device in one point list,
 // in world coordinates, with depth tested but not written, sized by distance
 // and clamped to 64 pixels, in the states of the material when there is one.
@@ -35,13 +36,14 @@ public:
 
     // Brings the node to frame time t and advances the source from the node's
     // world position (the origin without a node).
-    void Animate(float t) override;
+    void Animate(float t, scene::ParticleFrame& frame) override;
     // Draws the particles; nothing at all, not even a state change, when
     // there are none, and nothing when the last Animate failed.
     void Draw() override;
 
     const std::string& MaterialName() const override { return materialName; }
     void SetMaterial(scene::TMaterial* m) override { material = m; }
+    int Capacity() const override { return source_ ? source_->Capacity() : 0; }
 
     void SetSource(std::unique_ptr<TParticleDataSource> source) { source_ = std::move(source); }
     TParticleDataSource* Source() const { return source_.get(); }

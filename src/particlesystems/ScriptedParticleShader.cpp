@@ -37,30 +37,38 @@ bool TScriptedParticleShader::Attach()
 {
     if (!script_->BindNatives(ParticleNatives()))
         return false;
-    // Every load starts a fresh machine record: the limit goes on after it.
-    script_->Machine().stepLimit = kShaderStepLimit;
     shaderIndex_ = script_->LookupPublic("shader");
     return shaderIndex_ != -1;
 }
 
-bool TScriptedParticleShader::Execute(const particles::Vec3& emitter, float t)
+bool TScriptedParticleShader::Execute(const particles::Vec3& emitter, float t, scene::ParticleFrame& frame)
 {
     if (shaderIndex_ == -1)
         return true;
+    // A step limit of 0 would mean none at all.
+    if (frame.workLeft == 0) {
+        frame.spent = true;
+        return false;
+    }
+    script::ScriptMachine& machine = script_->Machine();
+    machine.stepLimit = frame.workLeft;
     script_->CallPublic(shaderIndex_, 4, ScaledCell(emitter.x), ScaledCell(emitter.y),
                         ScaledCell(emitter.z), ScaledCell(t));
+    frame.workLeft = machine.stepsLeft;
     const int error = script_->LastError();
-    if (error == script::ERR_NONE)
-        return true;
-    if (!reported_) {
-        reported_ = true;
-        std::fprintf(stderr, "particle script: \"shader\" stopped with error %d (%s)%s\n", error,
-                     script::MachineErrorText(error),
-                     error == script::ERR_STEPLIMIT ? "; its particle system skips such frames" : "");
+    // A script that ran out of work never finished its frame; the world says
+    // so. Any other stop (exit, sleep, a run-time error) ends the frame as
+    // the script left it.
+    if (error == script::ERR_STEPLIMIT) {
+        frame.spent = true;
+        return false;
     }
-    // A script that ran out of steps never finished its frame; any other stop
-    // (exit, sleep, a run-time error) ends the frame as the script left it.
-    return error != script::ERR_STEPLIMIT;
+    if (error != script::ERR_NONE && !reported_) {
+        reported_ = true;
+        std::fprintf(stderr, "particle script: \"shader\" stopped with error %d (%s)\n", error,
+                     script::MachineErrorText(error));
+    }
+    return true;
 }
 
 script::cell ScaledCell(float v)

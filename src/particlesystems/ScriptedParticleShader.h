@@ -13,10 +13,13 @@
 // image that is already compiled (tools and tests). Until one of them
 // succeeds the shader does nothing. The shader owns its TScriptHost.
 //
-// Each Execute runs with a step limit, so a script that never returns stops
-// instead of freezing the show: that frame fails (Execute returns false).
-// Other stops (exit, sleep, run-time errors) leave the frame as the script
-// left it. The first stop of a shader, of any kind, is reported on standard
+// Each Execute runs within the work its frame has left: the machine's steps
+// and the work of the particle operations it calls (ParticleNatives.h) count
+// against it together, so a script that never returns, or calls an action
+// too costly for what is left, stops instead of freezing the show. That
+// frame fails (Execute returns false) and the frame is marked spent; the
+// world reports it. Other stops (exit, sleep, run-time errors) leave the
+// frame as the script left it; the first of them is reported on standard
 // error.
 #pragma once
 
@@ -28,11 +31,6 @@
 #include <vector>
 
 namespace particlesystems {
-
-// Instructions one frame of a particle script may execute: room for a loop
-// that adds 100,000 particles one pVertex call at a time (about ten
-// instructions each), and a few milliseconds for a script that never returns.
-constexpr uint64_t kShaderStepLimit = 1'000'000;
 
 class TScriptedParticleShader : public TParticleShader {
 public:
@@ -49,10 +47,11 @@ public:
     bool LoadCompiled(const uint8_t* image, size_t size);
 
     // Calls "shader"(x, y, z, t), each value times 1000 truncated towards
-    // zero (and held within the cell range). False only when the script ran
-    // out of steps. Nothing happens, successfully, before a compile has
-    // succeeded.
-    bool Execute(const particles::Vec3& emitter, float t) override;
+    // zero (and held within the cell range), with frame.workLeft as its step
+    // limit, and takes what it used from it. False only when the work ran out
+    // (then frame.spent; with none left at the start the script does not
+    // run). Nothing happens, successfully, before a compile has succeeded.
+    bool Execute(const particles::Vec3& emitter, float t, scene::ParticleFrame& frame) override;
 
     int ShaderIndex() const { return shaderIndex_; }
     script::TScriptHost& Script() { return *script_; }

@@ -1,6 +1,7 @@
 #include "scene/World.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "scene/Colour.h"
 
@@ -71,14 +72,36 @@ void TWorld::DrawSkyBox(const TCamera* camera, bool behind)
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
-bool TWorld::Render(float time)
+void TWorld::AnimateParticleSystems(float t, float timeStep)
+{
+    ParticleFrame frame;
+    frame.timeStep = timeStep;
+    frame.workLeft = particleWorkPerFrame;
+    particleWorkOfLastFrame_ = 0;
+    for (size_t i = 0; i < particleSystems.size(); ++i) {
+        particleSystems[i]->Animate(t, frame);
+        particleWorkOfLastFrame_ = particleWorkPerFrame - frame.workLeft;
+        if (!frame.spent) continue;
+        if (!particleBudgetReported_) {
+            particleBudgetReported_ = true;
+            std::fprintf(stderr,
+                         "%s: particle system %zu of %zu ran out of the frame's work budget (%llu units); "
+                         "in such frames it and the systems after it stop\n",
+                         sceneName.empty() ? "world" : sceneName.c_str(), i + 1, particleSystems.size(),
+                         static_cast<unsigned long long>(particleWorkPerFrame));
+        }
+        return;
+    }
+}
+
+bool TWorld::Render(float time, float particleTimeStep)
 {
     float t = WrapTime(time);
     TCamera* camera = cameras.empty() ? nullptr : cameras.front().get();
     if (camera) camera->Update(t);
     for (auto& light : lights) light->Update(t);
     for (auto& node : objects) node->Update(t);
-    for (auto& system : particleSystems) system->Animate(t);
+    AnimateParticleSystems(t, particleTimeStep);
 
     device->SetRenderState(D3DRS_AMBIENT,
                            PackColour(ambientColour[3], ambientColour[0], ambientColour[1], ambientColour[2]));

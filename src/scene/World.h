@@ -1,10 +1,12 @@
 // A loaded scene: nodes, cameras, lights, materials, textures, flares,
 // particle systems and a sky box, with its frame range and ambient colour.
-// Render(t) draws one frame at frame time t: it wraps t at endFrame, updates
-// the first camera, the lights and every node, animates the particle
-// systems, draws the opaque meshes front to back along world z, the sky box
-// where they leave it visible, the translucent meshes back to front, the
-// flares, and last the particle systems. The world owns everything in its lists except
+// Render(t, dt) draws one frame at frame time t: it wraps t at endFrame,
+// updates the first camera, the lights and every node, animates the particle
+// systems with the particle time step dt (seconds) and one frame's work
+// budget between them (WorldParticleSystem.h), draws the opaque meshes front
+// to back along world z, the sky box where they leave it visible, the
+// translucent meshes back to front, the flares, and last the particle
+// systems. The world owns everything in its lists except
 // the flares, which belong to their lights.
 #pragma once
 
@@ -30,8 +32,12 @@ public:
     TWorld(const TWorld&) = delete;
     TWorld& operator=(const TWorld&) = delete;
 
-    // Always true.
-    bool Render(float time);
+    // Always true. A frame whose particle systems run out of work stops the
+    // rest of them for that frame; the first such frame is reported on
+    // standard error.
+    bool Render(float time, float particleTimeStep = kFirstParticleTimeStep);
+    // The work the particle systems did in the last Render.
+    uint64_t ParticleWorkOfLastFrame() const { return particleWorkOfLastFrame_; }
 
     // The wrapped frame time Render uses: endFrame is subtracted while the
     // time lies above it; an endFrame of 0 leaves the time as it is.
@@ -45,6 +51,7 @@ public:
     std::vector<std::unique_ptr<TTextureMap>> textures;
     // Declared after the nodes and materials they refer to: destroyed first.
     std::vector<std::unique_ptr<WorldParticleSystem>> particleSystems;
+    uint64_t particleWorkPerFrame = kParticleWorkPerFrame;
     std::vector<TBillboardBase*> flares;
     std::unique_ptr<TObject> skyBox;
     uint32_t startFrame = 0;
@@ -57,6 +64,12 @@ private:
     // With the camera's rotation only; `behind`: after the opaque meshes,
     // where they are farther than the box or absent.
     void DrawSkyBox(const TCamera* camera, bool behind);
+
+    // Animates the particle systems in list order until one runs out of work.
+    void AnimateParticleSystems(float t, float timeStep);
+
+    uint64_t particleWorkOfLastFrame_ = 0;
+    bool particleBudgetReported_ = false;
 };
 
 } // namespace scene

@@ -1,6 +1,5 @@
 #include "shell/Frame.h"
 
-#include "particles/ParticleState.h"
 #include "scene/World.h"
 #include "shell/Schedule.h"
 #include "shell/Show.h"
@@ -65,7 +64,8 @@ FrameResult DrawFrame(Show& show, int32_t time, uint32_t textTick)
         if (loop.world) {
             loop.smoothedSectionTime = SmoothSectionTime(loop.smoothedSectionTime, t - loop.sectionStart);
             loop.world->Render(SectionFrame(row.slot, loop.smoothedSectionTime, duration, loop.world->endFrame,
-                                            loop.world->frameRate));
+                                            loop.world->frameRate),
+                               loop.particleTimeStep);
         }
         if (row.overlay)
             row.overlay(show.content.overlays, textTick, static_cast<int32_t>(t - row.start), duration, row.arg1, row.arg2,
@@ -75,7 +75,7 @@ FrameResult DrawFrame(Show& show, int32_t time, uint32_t textTick)
             loop.frameRate = static_cast<float>(20000.0 / static_cast<double>(loop.currentTime - loop.lastRateTime));
             loop.frameCounter = 0;
             loop.lastRateTime = loop.currentTime;
-            particles::pTimeStep(1.0f / loop.frameRate);
+            loop.particleTimeStep = 1.0f / loop.frameRate;
         }
         device->EndScene();
     }

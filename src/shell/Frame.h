@@ -2,9 +2,9 @@
 //
 // RunFrame enters at most one new row (the first whose start the time has
 // reached), clears, renders the row's world at a smoothed section time
-// mapped to its animation frames, calls the row's overlay, measures the
-// frame rate every 20 frames (handing its inverse to the particle time
-// step) and presents. Entering the last row draws one black frame and
+// mapped to its animation frames with the particle time step, calls the
+// row's overlay, measures the frame rate every 20 frames (its inverse is the
+// particle time step of the frames that follow) and presents. Entering the last row draws one black frame and
 // reports the show done. It reads no clock and no globals of its own: the
 // driver (LivePlay.h, Capture.h, Benchmark.h) owns the loop and the clocks,
 // and gives each frame its show time and the millisecond tick the moving

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "archive/CFLArchive.h"
+#include "scene/WorldParticleSystem.h"
 #include "shell/Content.h"
 #include "shell/Display.h"
 #include "shell/Failure.h"
@@ -32,6 +33,9 @@ struct FrameState {
     uint64_t frameCounter = 0;       // frames since the last rate measurement
     int64_t lastRateTime = 0;
     float frameRate = 0.0f;          // the last measured rate
+    // Seconds: what the worlds' particle systems advance by each frame, the
+    // inverse of the last measured rate (until then the first step).
+    float particleTimeStep = scene::kFirstParticleTimeStep;
 };
 
 struct Show {

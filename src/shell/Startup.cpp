@@ -1,6 +1,5 @@
 #include "shell/Startup.h"
 
-#include "particles/ParticleState.h"
 #include "platform/os/System.h"
 #include "shell/Benchmark.h"
 #include "shell/Capture.h"
@@ -87,7 +86,6 @@ std::optional<Failure> StartShow(Show& show, const ShowOptions& options)
     if (failure)
         return failure;
     ResetFrameState(show);
-    particles::pTimeStep(0.02f);
     return std::nullopt;
 }
 

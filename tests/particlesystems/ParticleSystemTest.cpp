@@ -73,8 +73,9 @@ ParticleGroup& FillGroup(TParticleSystem& system, int count)
 // A data source whose vertices cannot be read.
 class UnreadableSource : public TParticleDataSource {
 public:
-    bool Advance(const Vec3&, float) override { return true; }
+    bool Advance(const Vec3&, float, scene::ParticleFrame&) override { return true; }
     int ParticleCount() override { return 3; }
+    int Capacity() const override { return 3; }
     bool FillVertices(ParticleVertex*) override { return false; }
 };
 
@@ -102,8 +103,9 @@ TEST(ParticleSystem, EmitsAtTheNodesWorldPosition)
     auto withNode = MakeSystem(device.get(), 4, ShaderFrom(kEmitAtEmitter));
     withNode->node = &node;
     auto withoutNode = MakeSystem(device.get(), 4, ShaderFrom(kEmitAtEmitter));
-    withNode->Animate(3.0f);
-    withoutNode->Animate(3.0f);
+    scene::ParticleFrame frame;
+    withNode->Animate(3.0f, frame);
+    withoutNode->Animate(3.0f, frame);
     EXPECT_EQ(node.lastTime, 3.0f) << "the node is brought to the frame time";
 
     ParticleVertex v[4];
@@ -135,8 +137,9 @@ TEST(ParticleSystem, TwoSystemsNeverSeeEachOthersParticles)
 
     device->BeginScene();
     for (float t : {1.0f, 2.0f, 3.0f}) {
-        a->Animate(t);
-        b->Animate(t);
+        scene::ParticleFrame frame;
+        a->Animate(t, frame);
+        b->Animate(t, frame);
         pSelectGroup(-1); // whatever was selected last, Draw finds its own group
         a->Draw();
         b->Draw();
@@ -193,9 +196,8 @@ TEST(ParticleSystem, DrawWithoutParticlesTouchesNoState)
     sourceless.Draw();
     auto runaway = MakeSystem(&device, 10, ShaderFrom(kRunaway));
     FillGroup(*runaway, 3);
-    ::testing::internal::CaptureStderr();
-    runaway->Animate(1.0f);
-    ::testing::internal::GetCapturedStderr();
+    scene::ParticleFrame frame;
+    runaway->Animate(1.0f, frame);
     runaway->Draw();
     EXPECT_TRUE(device.log.empty()) << device.log.front();
 }

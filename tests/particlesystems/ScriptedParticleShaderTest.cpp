@@ -61,6 +61,13 @@ const char kQuitter[] = R"(
 	halt 1
 )";
 
+// One frame with a whole frame's work to spend.
+bool ExecuteFrame(TScriptedParticleShader& shader, const Vec3& emitter, float t)
+{
+    scene::ParticleFrame frame;
+    return shader.Execute(emitter, t, frame);
+}
+
 cell DataCell(TScriptedParticleShader& shader, int index)
 {
     const cell* c = shader.Script().Machine().DataCell(4 * index);
@@ -78,7 +85,7 @@ TEST(ScriptedParticleShader, ArgumentsArriveInThousandths)
     ASSERT_TRUE(shader.LoadCompiled(image.data(), image.size()));
     EXPECT_GE(shader.ShaderIndex(), 0);
     ParticleGroup& group = particles::test::FreshGroup(4);
-    EXPECT_TRUE(shader.Execute({1.5f, -2.0f, 0.25f}, 12.3456f));
+    EXPECT_TRUE(ExecuteFrame(shader, {1.5f, -2.0f, 0.25f}, 12.3456f));
     EXPECT_EQ(DataCell(shader, 0), 1500);
     EXPECT_EQ(DataCell(shader, 1), -2000);
     EXPECT_EQ(DataCell(shader, 2), 250);
@@ -116,7 +123,7 @@ TEST(ScriptedParticleShader, CompilePathFeedsThePrefixedText)
     EXPECT_EQ(compiler.Source(), std::string(kPrefixConstants) + kPrefixNativesB + kPrefixNativesC + user);
     EXPECT_GE(shader.ShaderIndex(), 0);
     ParticleGroup& group = particles::test::FreshGroup(4);
-    EXPECT_TRUE(shader.Execute({1, 2, 3}, 0));
+    EXPECT_TRUE(ExecuteFrame(shader, {1, 2, 3}, 0));
     EXPECT_EQ(group.count, 1) << "pVertex is bound";
 
     // A text the stand-in refuses: no image, and the shader is unusable again.
@@ -126,7 +133,7 @@ TEST(ScriptedParticleShader, CompilePathFeedsThePrefixedText)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].number, 17);
     EXPECT_FALSE(shader.Compile(user, nullptr)) << "no compiler, no image";
-    EXPECT_TRUE(shader.Execute({1, 2, 3}, 0));
+    EXPECT_TRUE(ExecuteFrame(shader, {1, 2, 3}, 0));
     EXPECT_EQ(group.count, 1) << "nothing ran";
 }
 
@@ -144,27 +151,37 @@ TEST(ScriptedParticleShader, WithoutPublicShaderItIsRefused)
     EXPECT_EQ(shader.ShaderIndex(), -1);
 }
 
-// A script that never returns stops at the step limit: the frame fails, and
-// the first stop is reported once. Other stops leave the frame standing.
-TEST(ScriptedParticleShader, StopsAreReportedOnceAndOnlyARunawayFailsTheFrame)
+// A script that never returns stops when its frame's work runs out: the
+// frame fails and is marked spent, for the world to report. Other stops leave
+// the frame standing, and the first of them is reported once.
+TEST(ScriptedParticleShader, OnlyRunningOutOfWorkFailsTheFrame)
 {
     const struct {
         const char* text;
         bool frameStands;
-        const char* report;
+        const char* report; // null: nothing on standard error
     } cases[] = {
-        {kRunaway, false, "step limit"},
+        {kRunaway, false, nullptr},
         {kQuitter, true, "forced exit"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.report);
+        SCOPED_TRACE(c.text);
         const std::vector<uint8_t> image = Assemble(c.text);
         TScriptedParticleShader shader;
         ASSERT_TRUE(shader.LoadCompiled(image.data(), image.size()));
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(shader.Execute({0, 0, 0}, 1), c.frameStands);
-        EXPECT_EQ(shader.Execute({0, 0, 0}, 2), c.frameStands);
+        for (float t : {1.0f, 2.0f}) {
+            scene::ParticleFrame frame;
+            frame.workLeft = 5000;
+            EXPECT_EQ(shader.Execute({0, 0, 0}, t, frame), c.frameStands);
+            EXPECT_EQ(frame.spent, !c.frameStands);
+            EXPECT_EQ(frame.workLeft == 0, !c.frameStands) << frame.workLeft;
+        }
         const std::string err = ::testing::internal::GetCapturedStderr();
+        if (!c.report) {
+            EXPECT_EQ(err, "");
+            continue;
+        }
         EXPECT_NE(err.find(c.report), std::string::npos) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     }
@@ -192,7 +209,7 @@ public shader(x, y, z, t)
 )", script::compiler::MakeCompileFunction({}));
     ASSERT_TRUE(compiled);
     ParticleGroup& group = particles::test::FreshGroup(4);
-    EXPECT_TRUE(shader.Execute({1, 2, 3}, 4));
+    EXPECT_TRUE(ExecuteFrame(shader, {1, 2, 3}, 4));
     ASSERT_EQ(group.count, 2);
     auto expect = [](std::initializer_list<float> got, std::initializer_list<float> wanted, const char* what) {
         ASSERT_EQ(got.size(), wanted.size());

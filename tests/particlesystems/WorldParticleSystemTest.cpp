@@ -5,8 +5,10 @@
 #include "ParticleSystemsTestSupport.h"
 
 #include "particles/ParticleState.h"
+#include "particles/ParticleTestSupport.h"
 #include "particlesystems/GroupDataSource.h"
 #include "particlesystems/ParticleSystemBuilder.h"
+#include "particlesystems/ParticleSystemText.h"
 #include "platform/d3d/DeviceTestSupport.h"
 #include "scene/zcb/LoadWorld.h"
 #include "scene/zcb/ZcbWriter.h"
@@ -134,11 +136,12 @@ TEST_F(WorldParticleSystem, LoadedSystemsRunTheirScriptsInTheWorldsFrame)
     EXPECT_EQ(sparks.material, world->materials[0].get());
     EXPECT_EQ(SystemOf(*world, 1).material, nullptr);  // no material of that name
 
-    // Frame time 112.3456 wraps to 12.3456: sizes 12.345.
+    // Frame time 112.3456 wraps to 12.3456: sizes 12.345. The time step of
+    // 1 s comes with the frame.
     const std::vector<size_t> expectedCounts[] = {{3, 1}, {5, 2}, {5, 2}};
     for (const std::vector<size_t>& counts : expectedCounts) {
         device.log.clear();
-        world->Render(112.3456f);
+        world->Render(112.3456f, 1.0f);
         for (size_t i = 0; i < 2; ++i) {
             SCOPED_TRACE(i);
             TParticleSystem& system = SystemOf(*world, i);
@@ -206,16 +209,42 @@ TEST_F(WorldParticleSystem, ASystemThatCannotBeBuiltFailsTheLoad)
     }
 }
 
-// A script that never returns costs its system the frame, not the show: the
-// world renders on without that system's particles, and says so once.
-TEST_F(WorldParticleSystem, AScriptThatNeverReturnsLosesItsFramesOnly)
+// Only the show sets the time step, once a frame through the world: a
+// script's own pTimeStep lasts until the next system runs.
+TEST_F(WorldParticleSystem, TheTimeStepComesWithTheFrame)
 {
     zcb::SceneDesc s = Stage();
-    s.helpers = {Helper(3, "stuck", 0, 0, 0,
+    const std::string hasty = "public shader(x, y, z, t)\r\n{\r\n    pTimeStep(5000);\r\n"
+                              "    pVelocity(0, 0, 0);\r\n    pSource(1000, PDPoint);\r\n}\r\n";
+    s.helpers = {Helper(3, "hasty", 0, 0, 0, ParticleText("Sparks", "100", hasty)),
+                 Helper(4, "steady", 0, 0, 0, ParticleText("Sparks", "100", EmitterScript("1000", "0, 0, 0")))};
+    CallLogDevice device;
+    scene::LoadError error;
+    auto world = Load(&device, s, error);
+    ASSERT_NE(world, nullptr) << error.reason;
+    for (float dt : {2.0f, 3.0f}) {
+        const int hasty0 = SystemOf(*world, 0).Source()->ParticleCount();
+        const int steady0 = SystemOf(*world, 1).Source()->ParticleCount();
+        world->Render(1.0f, dt);
+        EXPECT_EQ(SystemOf(*world, 0).Source()->ParticleCount() - hasty0, 5);
+        EXPECT_EQ(SystemOf(*world, 1).Source()->ParticleCount() - steady0, int(dt)) << dt;
+        EXPECT_EQ(particles::pState().timeStep, dt);
+    }
+}
+
+// One frame's work is shared by a world's systems. A script that never
+// returns runs out of it: its own frame is lost and the systems after it
+// stop for that frame, while the ones before it played theirs. The first
+// such frame is reported once, naming the system.
+TEST_F(WorldParticleSystem, AFrameOverItsWorkBudgetStopsTheRestAndIsReportedOnce)
+{
+    zcb::SceneDesc s = Stage();
+    s.helpers = {Helper(3, "before", 0, 0, 0, ParticleText("Sparks", "5", EmitterScript("1000", "0, 0, 1000"))),
+                 Helper(4, "stuck", 0, 0, 0,
                         ParticleText("Sparks", "5",
                                      "public shader(x, y, z, t)\r\n{\r\n    pSource(1000, PDPoint);\r\n"
                                      "    for (;;) {}\r\n}\r\n")),
-                 Helper(4, "fine", 0, 0, 0, ParticleText("Sparks", "5", EmitterScript("1000", "0, 0, 1000")))};
+                 Helper(5, "after", 0, 0, 0, ParticleText("Sparks", "5", EmitterScript("1000", "0, 0, 1000")))};
     CallLogDevice device;
     scene::LoadError error;
     auto world = Load(&device, s, error);
@@ -223,8 +252,12 @@ TEST_F(WorldParticleSystem, AScriptThatNeverReturnsLosesItsFramesOnly)
     ::testing::internal::CaptureStderr();
     for (float t : {1.0f, 2.0f, 3.0f}) {
         device.log.clear();
-        EXPECT_TRUE(world->Render(t));
-        // Only the second system draws.
+        EXPECT_TRUE(world->Render(t, 1.0f));
+        EXPECT_EQ(world->ParticleWorkOfLastFrame(), world->particleWorkPerFrame);
+        EXPECT_EQ(SystemOf(*world, 0).Source()->ParticleCount(), int(t));
+        EXPECT_EQ(SystemOf(*world, 1).Source()->ParticleCount(), int(t)) << "its frame began";
+        EXPECT_EQ(SystemOf(*world, 2).Source()->ParticleCount(), 0) << "never ran";
+        // Only the first system draws.
         std::vector<std::string> draws;
         for (const std::string& line : device.log)
             if (line.starts_with("DrawUP"))
@@ -232,8 +265,81 @@ TEST_F(WorldParticleSystem, AScriptThatNeverReturnsLosesItsFramesOnly)
         EXPECT_EQ(draws, (std::vector<std::string>{"DrawUP 1 " + std::to_string(int(t)) + " 20"}));
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("step limit"), std::string::npos) << err;
+    EXPECT_NE(err.find("particle system 2 of 3 ran out of the frame's work budget (8000000 units)"),
+              std::string::npos)
+        << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
+
+// A quadratic action on a group of the largest capacity would compare 47
+// billion pairs: its work is counted before it runs, so it is refused, the
+// frame stops within its budget and the particles are left as they were.
+TEST_F(WorldParticleSystem, AQuadraticActionOnTheLargestGroupStopsWithinTheBudget)
+{
+    const int full = kMaxParticleCapacity;
+    zcb::SceneDesc s = Stage();
+    s.helpers = {Helper(3, "swarm", 0, 0, 0,
+                        ParticleText("Sparks", std::to_string(full),
+                                     "public shader(x, y, z, t)\r\n{\r\n    pGravitate();\r\n    pMove();\r\n}\r\n"))};
+    CallLogDevice device;
+    scene::LoadError error;
+    auto world = Load(&device, s, error);
+    ASSERT_NE(world, nullptr) << error.reason;
+    auto& source = static_cast<TGroupDataSource&>(*SystemOf(*world, 0).Source());
+    particles::pSelectGroup(source.GroupIndex());
+    particles::ParticleGroup& group = *particles::pState().currentGroup;
+    for (int i = 0; i < full; ++i)
+        particles::test::AddParticle(group, {float(i % 640), float(i / 640), 0}).velocity = {1, 0, 0};
+
+    ::testing::internal::CaptureStderr();
+    world->Render(1.0f, 1.0f);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_LE(world->ParticleWorkOfLastFrame(), world->particleWorkPerFrame);
+    EXPECT_NE(err.find("ran out of the frame's work budget"), std::string::npos) << err;
+    ASSERT_EQ(group.count, full);
+    EXPECT_VEC3_EQ(group.Particles()[full - 1].velocity, 1.0f, 0.0f, 0.0f);
+    EXPECT_VEC3_EQ(group.Particles()[full - 1].position, 639.0f, 479.0f, 0.0f); // pMove never ran
+}
+
+// The bounds agree: within one frame's work a script fills a group of the
+// largest capacity one pVertex at a time.
+TEST_F(WorldParticleSystem, AScriptFillsTheLargestGroupOneParticleAtATime)
+{
+    const std::string capacity = std::to_string(kMaxParticleCapacity);
+    zcb::SceneDesc s = Stage();
+    s.helpers = {Helper(3, "filler", 0, 0, 0,
+                        ParticleText("Sparks", capacity,
+                                     "public shader(x, y, z, t)\r\n{\r\n    for (new i = 0; i < " + capacity +
+                                         "; i++)\r\n        pVertex(i, 0, 0);\r\n}\r\n"))};
+    CallLogDevice device;
+    scene::LoadError error;
+    auto world = Load(&device, s, error);
+    ASSERT_NE(world, nullptr) << error.reason;
+    world->Render(1.0f);
+    EXPECT_EQ(SystemOf(*world, 0).Source()->ParticleCount(), kMaxParticleCapacity);
+    EXPECT_LT(world->ParticleWorkOfLastFrame(), world->particleWorkPerFrame);
+}
+
+// A world's systems hold at most kMaxWorldParticles together: a scene of a
+// hundred helpers of the largest capacity fails its load at the second, and
+// the groups of the rest are never made.
+TEST_F(WorldParticleSystem, ManyLargeSystemsFailTheLoadAtTheParticleBound)
+{
+    zcb::SceneDesc s = Stage();
+    for (uint32_t i = 0; i < 100; ++i)
+        s.helpers.push_back(Helper(10 + i, "cloud" + std::to_string(i), 0, 0, 0,
+                                   ParticleText("Sparks", std::to_string(kMaxParticleCapacity),
+                                                EmitterScript("1000", "0, 0, 0"))));
+    CallLogDevice device;
+    scene::LoadError error;
+    const int before = particles::pNewGroups(1, 0);
+    EXPECT_EQ(Load(&device, s, error), nullptr);
+    const int after = particles::pNewGroups(1, 0);
+    EXPECT_NE(error.reason.find("helper \"cloud1\": particle system: the world's particle systems hold 614400 "
+                                "particles with it, more than the 307200 a world may hold"),
+              std::string::npos)
+        << error.reason;
+    EXPECT_EQ(after - before - 1, 2) << "groups made by the load";
 }
 
 // Seen through the GL device: a sprite at each helper, in its material's
@@ -266,7 +372,7 @@ TEST_F(WorldParticleSystem, SpritesAppearAtTheHelpersOnTheGLDevice)
 
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device->BeginScene(), D3D_OK);
-    world->Render(1.0f);
+    world->Render(1.0f, 1.0f);
     ASSERT_EQ(device->EndScene(), D3D_OK);
     const Frame frame = ReadFrame(device);
 

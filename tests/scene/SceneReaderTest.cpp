@@ -542,7 +542,7 @@ TEST(SceneReader, TexturesComeFromTheArchiveByFullThenBareName)
 // What a factory of the tests builds: it keeps what the loader handed it.
 class HandedParticleSystem : public WorldParticleSystem {
 public:
-    void Animate(float) override {}
+    void Animate(float, ParticleFrame&) override {}
     void Draw() override {}
     const std::string& MaterialName() const override { return materialName; }
     void SetMaterial(TMaterial* m) override
@@ -550,6 +550,7 @@ public:
         material = m;
         ++linked;
     }
+    int Capacity() const override { return capacity; }
 
     std::string materialName;
     IDirect3DDevice8* device = nullptr;
@@ -557,6 +558,7 @@ public:
     std::string text;
     TMaterial* material = nullptr;
     int linked = 0;
+    int capacity = 0;
 };
 
 TEST(SceneReader, ParticleSystemHelpersGoThroughTheFactory)
@@ -619,4 +621,59 @@ TEST(SceneReader, ParticleSystemHelpersGoThroughTheFactory)
     ASSERT_TRUE(LoadScene(plain, s)) << plain.Error();
     EXPECT_TRUE(plain.particleSystems.empty());
     EXPECT_EQ(plain.objects.size(), 3u);
+}
+
+// Scenes of many helpers with capacities drawn at random, small and large:
+// the load succeeds exactly when the systems hold kMaxWorldParticles or fewer
+// together; otherwise it fails at the helper that crosses the bound, saying
+// so, and the factory is not asked for the helpers after it.
+TEST(SceneReader, ParticleSystemsOverTheWorldsBoundFailTheLoad)
+{
+    auto device = MakeDevice();
+    uint32_t random = 12345;
+    auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    const int64_t capacities[] = {0, 1, 500, 5000, 60000, kMaxWorldParticles / 2, kMaxWorldParticles};
+    int failed = 0;
+    for (int round = 0; round < 40; ++round) {
+        zcb::SceneDesc s;
+        std::vector<int> declared;
+        const uint32_t helpers = 1 + next(round < 20 ? 8 : 120);
+        for (uint32_t i = 0; i < helpers; ++i) {
+            zcb::HelperDesc h;
+            h.node.name = "helper" + std::to_string(i);
+            h.node.id = 10 + i;
+            h.node.properties = "ParticleSystem";
+            s.helpers.push_back(h);
+            declared.push_back(int(capacities[next(std::size(capacities))]));
+        }
+        SCOPED_TRACE(round);
+        size_t built = 0;
+        TZCBWorld world(device.get());
+        world.particleSystemFactory = [&](IDirect3DDevice8*, TObjectBase* helper, std::string_view,
+                                          std::string&) -> std::unique_ptr<TWorldParticleSystem> {
+            ++built;
+            auto system = std::make_unique<HandedParticleSystem>();
+            system->capacity = declared.at(helper->id - 10);
+            return system;
+        };
+        int64_t total = 0;
+        size_t crossing = helpers;
+        for (size_t i = 0; i < helpers && crossing == helpers; ++i)
+            if ((total += declared[i]) > kMaxWorldParticles) crossing = i;
+        const bool loaded = LoadScene(world, s);
+        EXPECT_EQ(loaded, crossing == helpers) << world.Error();
+        if (loaded) continue;
+        ++failed;
+        EXPECT_EQ(built, crossing + 1);
+        EXPECT_NE(world.Error().find("helper \"helper" + std::to_string(crossing) +
+                                     "\": particle system: the world's particle systems hold " +
+                                     std::to_string(total) + " particles with it, more than the 307200"),
+                  std::string::npos)
+            << world.Error();
+    }
+    EXPECT_GT(failed, 5);
+    EXPECT_LT(failed, 35);
 }

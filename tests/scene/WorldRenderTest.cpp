@@ -182,7 +182,7 @@ public:
         : device_(device), helper_(helper), log_(log)
     {
     }
-    void Animate(float) override
+    void Animate(float, ParticleFrame&) override
     {
         log_.push_back("animate " + name + " draws " + std::to_string(device_.Draws().size()) + " helper x " +
                        std::to_string(int(helper_->worldMatrix._41)));
@@ -190,6 +190,7 @@ public:
     void Draw() override { log_.push_back("draw " + name + " draws " + std::to_string(device_.Draws().size())); }
     const std::string& MaterialName() const override { return name; }
     void SetMaterial(TMaterial*) override {}
+    int Capacity() const override { return 0; }
 
     std::string name;
 

@@ -204,6 +204,51 @@ TEST(ScriptMachine, StepLimitEndsEndlessLoops)
     EXPECT_EQ(result, 1);
 }
 
+// Under a limit a native sees the steps left and may take some for work of
+// its own: the run stops when they are gone, and what is left is kept.
+TEST(ScriptMachine, NativesChargeWorkAgainstTheStepLimit)
+{
+    const std::vector<uint8_t> image = scripttest::AssembleOrFail(".native charge\n"
+                                                                  ".public main\n"
+                                                                  "\tproc\n"
+                                                                  "l.1\n"
+                                                                  "\tpush.c 0\n"
+                                                                  "\tsysreq.c 0\n"
+                                                                  "\tstack 4\n"
+                                                                  "\tjump 1\n"
+                                                                  ".public once\n"
+                                                                  "\tproc\n"
+                                                                  "\tpush.c 0\n"
+                                                                  "\tsysreq.c 0\n"
+                                                                  "\tstack 4\n"
+                                                                  "\tzero.pri\n"
+                                                                  "\tretn\n");
+    static std::vector<uint64_t> seen;
+    const NativeEntry table[] = {{"charge",
+                                  [](ScriptMachine* m, const cell*) -> cell {
+                                      seen.push_back(m->stepsLeft);
+                                      m->stepsLeft -= m->stepsLeft < 1000 ? m->stepsLeft : 1000;
+                                      return 0;
+                                  }},
+                                 {nullptr, nullptr}};
+    ScriptMachine machine;
+    std::unique_ptr<uint8_t[]> block;
+    ASSERT_EQ(LoadImage(machine, image.data(), image.size(), block), ERR_NONE);
+    ASSERT_EQ(BindNatives(machine, table), ERR_NONE);
+    machine.stepLimit = 2600;
+    cell result = 0;
+    EXPECT_EQ(Execute(machine, &result, ENTRY_MAIN, 0, nullptr), ERR_STEPLIMIT);
+    EXPECT_EQ(machine.stepsLeft, 0u);
+    // proc, push.c, sysreq.c, then the native's 1000; then stack, jump,
+    // push.c, sysreq.c and the native again, until nothing is left.
+    EXPECT_EQ(seen, (std::vector<uint64_t>{2597, 1593, 589}));
+
+    seen.clear();
+    EXPECT_EQ(Execute(machine, &result, 1, 0, nullptr), ERR_NONE); // "once"
+    EXPECT_EQ(seen, (std::vector<uint64_t>{2597}));
+    EXPECT_EQ(machine.stepsLeft, 2600u - 1000 - 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, AsmPrograms, ::testing::ValuesIn(ProgramNames()),
                          [](const auto& info) { return info.param; });
 

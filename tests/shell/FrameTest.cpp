@@ -1,10 +1,10 @@
 // The frame function and the loops that drive it, on a show built on the
 // recording device with a schedule of the test's own.
-#include "particles/ParticleState.h"
 #include "scene/SceneFixtures.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
+#include "scene/World.h"
 #include "shell/FrameClock.h"
 #include "shell/LivePlay.h"
 #include "shell/Frame.h"
@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace shell;
@@ -43,6 +45,21 @@ const ScheduleEntry kRows[] = {
     {0, 154400, nullptr, 0, 0, 0, 0},  // the end
 };
 const Schedule kTestSchedule = {kSlots, kRows};
+
+// A world's particle system that notes the time step of each frame.
+class TimeStepProbe : public scene::WorldParticleSystem {
+public:
+    explicit TimeStepProbe(std::vector<float>& steps) : steps_(steps) {}
+    void Animate(float, scene::ParticleFrame& frame) override { steps_.push_back(frame.timeStep); }
+    void Draw() override {}
+    const std::string& MaterialName() const override { return name_; }
+    void SetMaterial(scene::TMaterial*) override {}
+    int Capacity() const override { return 0; }
+
+private:
+    std::vector<float>& steps_;
+    std::string name_;
+};
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -119,21 +136,37 @@ TEST_F(FrameTest, EnteringTheLastRowDrawsOneBlackFrameAndEndsTheShow)
     EXPECT_EQ(recording->Presents(), presents + 1);
 }
 
-TEST_F(FrameTest, FrameRateIsMeasuredEveryTwentyFrames)
+// The measured rate's inverse is the particle time step, which goes to the
+// world's particle systems with the frames after the measurement.
+TEST_F(FrameTest, FrameRateIsMeasuredEveryTwentyFramesAndTimesTheParticles)
 {
-    for (int i = 1; i <= 20; ++i)
+    std::vector<float> steps;
+    auto world = std::make_unique<scene::TWorld>(show.display.device);
+    world->particleSystems.push_back(std::make_unique<TimeStepProbe>(steps));
+    show.content.worlds[1] = std::move(world);
+
+    EXPECT_EQ(show.frame.particleTimeStep, scene::kFirstParticleTimeStep);
+    for (int i = 1; i <= 19; ++i)
         FrameAt(i * 25);
+    FrameAt(12027);  // the 20th frame plays the world, then measures
+    FrameAt(12052);
+    EXPECT_FLOAT_EQ(show.frame.frameRate, 20000.0f / 12027);
+    EXPECT_EQ(steps, (std::vector<float>{scene::kFirstParticleTimeStep, 1.0f / show.frame.frameRate}));
+
+    for (int i = 1; i <= 19; ++i)
+        FrameAt(12052 + i * 25);
     EXPECT_FLOAT_EQ(show.frame.frameRate, 40.0f);
-    EXPECT_FLOAT_EQ(particles::pState().timeStep, 0.025f);
-    EXPECT_EQ(show.frame.lastRateTime, 500);
+    EXPECT_FLOAT_EQ(show.frame.particleTimeStep, 0.025f);
+    EXPECT_EQ(show.frame.lastRateTime, 12527);
     EXPECT_EQ(show.frame.frameCounter, 0u);
 
     // A clock that stands still for 20 frames gives an infinite rate and a
     // time step of 0.
     for (int i = 0; i < 20; ++i)
-        FrameAt(500);
+        FrameAt(12527);
     EXPECT_TRUE(std::isinf(show.frame.frameRate));
-    EXPECT_EQ(particles::pState().timeStep, 0.0f);
+    EXPECT_EQ(show.frame.particleTimeStep, 0.0f);
+    EXPECT_EQ(steps.back(), 0.025f);
 }
 
 TEST(SectionTiming, SmoothingFilterWeighsTheNewTimeBySixteenth)

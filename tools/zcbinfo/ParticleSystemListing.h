@@ -6,10 +6,11 @@
 //   options.particleSystems = ParticleSystemLister(compile);
 //
 // A text that cannot be read (too short, a capacity out of range, a name too
-// long) still fails the load, as it does in the player; a script that does
-// not compile, or has no public "shader", is recorded, so that the rest of
-// the world can be shown; zcbinfo then reports the load as failed (as the
-// player would fail it) after printing the listing.
+// long) still fails the load, as do systems over a world's particle bound,
+// as they do in the player; a script that does not compile, or has no public
+// "shader", is recorded, so that the rest of the world can be shown; zcbinfo
+// then reports the load as failed (as the player would fail it) after
+// printing the listing.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +25,11 @@
 
 class ParticleSystemListing : public scene::WorldParticleSystem {
 public:
-    void Animate(float) override {}
+    void Animate(float, scene::ParticleFrame&) override {}
     void Draw() override {}
     const std::string& MaterialName() const override { return materialName; }
     void SetMaterial(scene::TMaterial* m) override { material = m; }
+    int Capacity() const override { return capacity; }
 
     std::string materialName;
     scene::TMaterial* material = nullptr;  // by name when the world links; not owned

@@ -10,7 +10,8 @@
 // fallback for pictures the archive lacks unless `diskTextures` is off.
 // Helpers whose text starts with "ParticleSystem" become particle systems
 // made by `particleSystems` (WorldParticleSystem.h); a factory that builds
-// none fails the load, and without a factory they stay plain helpers. The
+// none fails the load, as do systems that hold more than kMaxWorldParticles
+// together, and without a factory they stay plain helpers. The
 // world belongs to the caller. A failed load returns null, releases what it
 // had built and leaves the reason in `error`.
 #pragma once

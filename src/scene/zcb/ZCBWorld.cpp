@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "archive/CFLArchive.h"
 #include "platform/file/RegularFile.h"
@@ -179,6 +180,7 @@ bool TZCBWorld::ReadMeshes(Cursor& in)
 
 bool TZCBWorld::ReadHelpers(Cursor& in)
 {
+    int64_t particles = 0;  // what the world's particle systems hold together
     for (uint32_t i = 0; i < helperCount; ++i) {
         auto helper = std::make_unique<TNullObject>(device);
         ReadNodeHeader(in, *helper);
@@ -191,6 +193,11 @@ bool TZCBWorld::ReadHelpers(Cursor& in)
             std::string why;
             auto system = particleSystemFactory(device, helper.get(), helper->properties, why);
             if (!system) return Fail("helper \"" + helper->name + "\": particle system: " + why);
+            particles += system->Capacity();
+            if (particles > kMaxWorldParticles)
+                return Fail("helper \"" + helper->name + "\": particle system: the world's particle systems hold " +
+                            std::to_string(particles) + " particles with it, more than the " +
+                            std::to_string(kMaxWorldParticles) + " a world may hold");
             particleSystems.push_back(std::move(system));
         }
         objects.push_back(std::move(helper));

@@ -580,15 +580,21 @@ native: {
     m->nativeError = ERR_NONE;
     const NativeFunction function = m->natives[ucell(slot)];
     const cell* params = reinterpret_cast<const cell*>(data + ucell(stk));
+    if constexpr (Limited)
+        m->stepsLeft = steps;
     SPILL();
     pri = function(m, params);
     UNSPILL();
+    if constexpr (Limited)
+        steps = m->stepsLeft < steps ? m->stepsLeft : steps;
     if (m->nativeError != ERR_NONE)
         FAIL(m->nativeError);
     DISPATCH();
 }
 
 done:
+    if constexpr (Limited)
+        m->stepsLeft = steps;
     if (resultCell)
         *resultCell = pri;
     m->stk = entryStk;
@@ -598,6 +604,8 @@ done:
     return ERR_NONE;
 
 stop:
+    if constexpr (Limited)
+        m->stepsLeft = err == ERR_STEPLIMIT ? 0 : steps;
     m->stk = entryStk;
     m->hea = entryHea;
     if (resumed)
@@ -639,6 +647,7 @@ const void* const* MachineHandlers()
 
 int Execute(ScriptMachine& machine, cell* result, int entry, int argc, const cell* args)
 {
+    machine.stepsLeft = machine.stepLimit;
     if (machine.stepLimit != 0)
         return Run<true>(&machine, result, entry, argc, args, nullptr);
     return Run<false>(&machine, result, entry, argc, args, nullptr);

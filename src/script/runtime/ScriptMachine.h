@@ -63,6 +63,10 @@ struct ScriptMachine {
     // Kept beside the image, because addresses do not fit in 32-bit cells.
     bool sleeping = false;             // halted with 12 and not yet continued
     uint64_t stepLimit = 0;            // instructions per Execute; 0: unlimited
+    // With a step limit: the steps the run may still take. A native may lower
+    // it during its call to charge work of its own against the limit; after a
+    // run it holds what was left (0 once the limit was reached).
+    uint64_t stepsLeft = 0;
     void* user = nullptr;              // for the host's natives
     uint8_t* data = nullptr;           // start of the data section in the block
     ucell codeSize = 0;                // bytes of code

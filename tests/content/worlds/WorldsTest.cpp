@@ -13,7 +13,6 @@
 #include "archive/CFLArchive.h"
 #include "archive/CFLArchiveWriter.h"
 #include "platform/d3d/D3D8.h"
-#include "particles/ParticleState.h"
 #include "particlesystems/GroupDataSource.h"
 #include "particlesystems/ParticleSystemBuilder.h"
 #include "platform/d3d/RecordingDevice.h"
@@ -84,12 +83,12 @@ std::unique_ptr<Loaded> Load(const std::vector<uint8_t>& image, const std::vecto
 
 // One frame of the world at frame time t; the device then holds that
 // frame's records only.
-d3d::RecordingDevice& RenderFrame(Loaded& l, float t)
+d3d::RecordingDevice& RenderFrame(Loaded& l, float t, float particleTimeStep = scene::kFirstParticleTimeStep)
 {
     auto& recorder = *static_cast<d3d::RecordingDevice*>(l.device.get());
     recorder.ClearRecords();
     EXPECT_TRUE(SUCCEEDED(l.device->BeginScene()));
-    l.world->Render(t);
+    l.world->Render(t, particleTimeStep);
     l.device->EndScene();
     return recorder;
 }
@@ -173,10 +172,9 @@ TEST_F(Worlds, ParticleSystemsEmitAndDraw)
         EXPECT_LE(capacity, 5000);
 
         // Two seconds of the world at 25 frames a second.
-        particles::pTimeStep(1.0f / 25);
-        for (int frame = 0; frame < 50; ++frame) RenderFrame(*l, float(frame));
+        for (int frame = 0; frame < 50; ++frame) RenderFrame(*l, float(frame), 1.0f / 25);
         size_t pointLists = 0;
-        for (const auto& draw : RenderFrame(*l, 50.0f).Draws()) pointLists += draw.type == D3DPT_POINTLIST;
+        for (const auto& draw : RenderFrame(*l, 50.0f, 1.0f / 25).Draws()) pointLists += draw.type == D3DPT_POINTLIST;
         EXPECT_EQ(pointLists, world.particleSystems.size());
         for (const auto& system : world.particleSystems) {
             const auto& p = dynamic_cast<const particlesystems::TParticleSystem&>(*system);

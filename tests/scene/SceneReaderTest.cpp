@@ -653,7 +653,7 @@ TEST(SceneReader, ParticleSystemsOverTheWorldsBoundFailTheLoad)
         size_t built = 0;
         TZCBWorld world(device.get());
         world.particleSystemFactory = [&](IDirect3DDevice8*, TObjectBase* helper, std::string_view,
-                                          std::string&) -> std::unique_ptr<TWorldParticleSystem> {
+                                          std::string&) -> std::unique_ptr<WorldParticleSystem> {
             ++built;
             auto system = std::make_unique<HandedParticleSystem>();
             system->capacity = declared.at(helper->id - 10);

@@ -1,5 +1,6 @@
 #include "platform/d3d/gl/GLDevice.h"
 
+#include "platform/d3d/gl/ShaderDialect.h"
 #include "platform/os/Heap.h"
 
 #include <algorithm>
@@ -115,7 +116,8 @@ GLint AddressMode(DWORD address)
 GLuint CompileShader(GLenum type, const std::string& source)
 {
     const GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
+    const std::string translated = ShaderForDialect(source, CurrentShaderDialect());
+    const char* text = translated.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;

@@ -13,3 +13,7 @@ add_link_options(-fwasm-exceptions)
 set(HALOPARVI_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the page is written")
 
 haloparvi_add_folders(src)
+
+# The same graph check as the native build's, on this build's graph:
+#   scripts/check-dependencies --partial build-web/player/dependency-graph.txt
+haloparvi_write_dependency_graph(${CMAKE_BINARY_DIR}/dependency-graph.txt)

@@ -108,3 +108,13 @@ function(haloparvi_write_dependency_graph file)
   endforeach()
   file(WRITE ${file} "${text}")
 endfunction()
+
+# haloparvi_exclude_sources(TARGET FILE...): leaves the named files of the
+# current folder out of TARGET (sources of another platform's build).
+function(haloparvi_exclude_sources target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(file ${ARGN})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  set_target_properties(${target} PROPERTIES SOURCES "${sources}")
+endfunction()

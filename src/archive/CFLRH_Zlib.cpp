@@ -2,7 +2,9 @@
 #include "archive/CFLFormat.h"
 
 #include <cstring>
+#if HALOPARVI_HAVE_LIBDEFLATE
 #include <libdeflate.h>
+#endif
 #include <new>
 #include <zlib.h>
 
@@ -12,8 +14,12 @@ namespace {
 // `capacity` bytes: the fast inflater decodes it in one call. Anything else
 // (a stream cut short, damaged, or longer than declared) is left to zlib,
 // whose partial results the filter needs. False when it did not decode.
+// Builds without libdeflate (the web page) leave every stream to zlib.
 bool InflateWhole(const uint8_t* stream, uint32_t length, uint8_t* out, uint32_t capacity, uint64_t& produced)
 {
+#if !HALOPARVI_HAVE_LIBDEFLATE
+    return false;
+#else
     libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
     if (!decompressor)
         return false;
@@ -25,6 +31,7 @@ bool InflateWhole(const uint8_t* stream, uint32_t length, uint8_t* out, uint32_t
         return false;
     produced = actual;
     return true;
+#endif
 }
 
 // True when `stream`, which has used all its input, stopped only for want of

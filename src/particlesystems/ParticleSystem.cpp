@@ -5,7 +5,7 @@
 #include "scene/Material.h"
 #include "scene/ObjectBase.h"
 
-#include <bit>
+#include <cstring>
 
 namespace particlesystems {
 
@@ -13,9 +13,14 @@ static_assert(kMaxParticleCapacity <= scene::kMaxWorldParticles, "a world holds 
 
 namespace {
 
+// A float render state's bits (memcpy: the web build's C++ library has no
+// std::bit_cast).
 DWORD FloatState(float v)
 {
-    return std::bit_cast<DWORD>(v);
+    static_assert(sizeof(DWORD) == sizeof(float));
+    DWORD bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
 }
 
 } // namespace

@@ -67,6 +67,11 @@ bool VideoEncoder::Open(const std::string& output, int width, int height, int fp
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs: its captures are PNG frames.
+    error = "a web page cannot start ffmpeg; capture to PNG frames instead";
+    return false;
+#endif
     int fds[2];
     if (::pipe(fds) != 0) {
         error = std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno);

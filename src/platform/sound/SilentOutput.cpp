@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#endif
+
 namespace sound {
 
 namespace {
@@ -19,8 +23,13 @@ public:
     ~SilentOutput() override
     {
         stop_.store(true);
+#ifdef __EMSCRIPTEN__
+        if (timer_ != 0)
+            emscripten_clear_interval(timer_);
+#else
         if (thread_.joinable())
             thread_.join();
+#endif
     }
 
     int ChunkFrames() const override { return kChunkFrames; }
@@ -29,6 +38,12 @@ public:
     {
         source_ = source;
         user_ = user;
+        start_ = Clock::now();
+#ifdef __EMSCRIPTEN__
+        // A page has one thread: the browser's timer pulls between frames.
+        timer_ = emscripten_set_interval([](void* self) { static_cast<SilentOutput*>(self)->Pull(); }, 5.0, this);
+        return true;
+#endif
         try {
             thread_ = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
@@ -43,25 +58,30 @@ public:
 private:
     static constexpr int kChunkFrames = 1024;
 
+    using Clock = std::chrono::steady_clock;
+
     void Run()
     {
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point start = Clock::now();
-        const int64_t maxBacklog = rate_ / 10;
-        int64_t consumed = 0;
         while (!stop_.load()) {
-            auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-            int64_t due = elapsed.count() * rate_ / 1000000;
-            consumed = std::max(consumed, due - maxBacklog);
-            while (consumed < due) {
-                int frames = int(std::min<int64_t>(due - consumed, kChunkFrames));
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    source_(user_, buffer_.data(), frames);
-                }
-                consumed += frames;
-            }
+            Pull();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // Takes every frame due by now from the source.
+    void Pull()
+    {
+        const int64_t maxBacklog = rate_ / 10;
+        auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_);
+        int64_t due = elapsed.count() * rate_ / 1000000;
+        consumed_ = std::max(consumed_, due - maxBacklog);
+        while (consumed_ < due) {
+            int frames = int(std::min<int64_t>(due - consumed_, kChunkFrames));
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                source_(user_, buffer_.data(), frames);
+            }
+            consumed_ += frames;
         }
     }
 
@@ -70,6 +90,11 @@ private:
     std::mutex mutex_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
+#ifdef __EMSCRIPTEN__
+    long timer_ = 0;
+#endif
+    Clock::time_point start_;
+    int64_t consumed_ = 0;
     Source source_ = nullptr;
     void* user_ = nullptr;
 };

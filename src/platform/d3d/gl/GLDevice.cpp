@@ -1,5 +1,7 @@
 #include "platform/d3d/gl/GLDevice.h"
 
+#include "platform/d3d/gl/ShaderDialect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -113,7 +115,8 @@ GLint AddressMode(DWORD address)
 GLuint CompileShader(GLenum type, const std::string& source)
 {
     const GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
+    const std::string translated = ShaderForDialect(source, CurrentShaderDialect());
+    const char* text = translated.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;

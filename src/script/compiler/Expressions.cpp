@@ -1194,6 +1194,13 @@ void Identifier(Context& c, Value& v)
             c.laterUses[name].push_back({ c.parse.function, c.fe.fileNumber, Peek(c) == '=' ? U_WRITTEN : U_READ });
         CircularConstant(c, name, nullptr);
         Error(c, 17, name.c_str());
+        // its indexes are read all the same, so that the parse stays in step
+        // (an array declared further on, as the test of a "switch")
+        while (Match(c, '[')) {
+            Value index;
+            Expression(c, index);
+            Need(c, ']');
+        }
         v = Value::Const(0);
         return;
     }

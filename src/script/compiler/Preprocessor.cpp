@@ -538,6 +538,11 @@ void Directive(Context& c)
         }
         break;
     }
+    // a directive after a name, a literal or "]" ends the statement left
+    // without its ";": the next code line does not go on with it
+    if (lastToken == TK_SYMBOL || lastToken == TK_NUMBER || lastToken == TK_RATIONAL || lastToken == TK_STRING ||
+        lastToken == ']')
+        f.forceEnd = true;
 
     f.inDirective = false;
     f.haveLine = false;

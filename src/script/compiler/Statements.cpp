@@ -208,7 +208,10 @@ void ForStatement(Context& c)
     const StagedPiece stepCode = Cut(c, mark);
     StageEnd(c);
 
-    if (constant == -1) {
+    // an always-true test still runs what it computes before its last
+    // value, each time round (after the step, as a computed test)
+    const bool testRuns = constant == -1 || (constant == 1 && testCode.size > 0);
+    if (testRuns) {
         Instruction(c, OP_JUMP, test);
     } else if (constant == 0) {
         // never true: what the test computes runs once, the body and the step never
@@ -220,10 +223,11 @@ void ForStatement(Context& c)
     LoopBody(c, top, next, exit);
     StageBegin(c);
     Paste(c, stepCode);
-    if (constant == -1) {
+    if (testRuns) {
         PlaceLabel(c, test);
         Paste(c, testCode);
-    } else if (constant == 1) {
+    }
+    if (constant == 1) {
         Instruction(c, OP_JUMP, top);
     }
     StageEnd(c);

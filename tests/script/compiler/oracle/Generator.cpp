@@ -83,16 +83,28 @@ StmtPtr MakeExprStmt(ExprPtr e)
     return s;
 }
 
+// Whether an expression statement is printed ending in a name, a number or
+// "]" (an assignment of a simple value): a directive line after it ends it.
+bool EndsInOperand(const Expr& e)
+{
+    if (e.kind != Expr::Assign)
+        return false;
+    const Expr::Kind value = e.kids[1]->kind;
+    return value == Expr::Literal || value == Expr::Variable || value == Expr::Cell || value == Expr::Sizeof;
+}
+
 // Lays out some of the expression statements of a tree differently. A
 // semicolon is left out only where the next line cannot continue the
 // expression: not before a "{" (it would index characters), nor before a
 // prefix "++" or "--" (it would read as a postfix one), nor before a
-// directive (the compiler does not end the statement there).
+// directive unless the expression ends in a name, a number or "]" (the
+// directive ends the statement only then).
 void Relayout(Stmt& s, Rng& rng, const Stmt* next)
 {
     if (s.kind == Stmt::Expression && rng.Chance(30)) {
         s.layout = rng.Below(8);
-        const bool risky = !next || next->kind == Stmt::Block || next->kind == Stmt::Conditional ||
+        const bool risky = !next || next->kind == Stmt::Block ||
+                           (next->kind == Stmt::Conditional && !EndsInOperand(*s.expr)) ||
                            (next->kind == Stmt::Expression && next->expr->kind == Expr::Step && next->expr->prefix);
         if (risky)
             s.layout &= ~Stmt::NO_SEMICOLON;

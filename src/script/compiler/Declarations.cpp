@@ -399,6 +399,10 @@ bool Parameter(Context& c, std::vector<Arg>& args)
                 arg.def.type = ArgDefault::Type::Variable;
                 arg.def.variable = s;
                 s->usage |= c.pass == 1 ? U_READ | U_WRITTEN : 0;
+                // a call above the global's declaration takes its address
+                // before the code pass has given it: learn the addresses first
+                if (c.pass == 1)
+                    c.usedAhead = true;
             }
         } else {
             arg.def.type = ArgDefault::Type::Array;

@@ -8,6 +8,7 @@
 // TScriptHost the way a scene file's script is. Figures are the best of RUNS.
 //
 // usage: bench_compile [RUNS]
+#include "ChildSeconds.h"
 #include "script/compiler/MemoryHooks.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/runtime/MemoryFileStore.h"
@@ -90,23 +91,6 @@ void GenerateCalls(std::string& script, std::string& lua)
     l << "print(g" << count - 1 << "(2, 2, 3))\n";
     script = s.str();
     lua = l.str();
-}
-
-// Processor seconds of a child process running `command` (through the shell),
-// or -1 when it fails.
-double ChildSeconds(const std::string& command)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return -1;
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 void Quiet(const char*, const char*) {}
